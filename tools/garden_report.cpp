@@ -4,6 +4,8 @@
 // garden. It is how one build is checked against another.
 //
 // Usage: garden_report [--pretty]
+//        garden_report --calls [TEXTURE_DIR]   every GL call of start-up, the
+//                                              garden's lists and one frame
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -17,6 +19,8 @@
 
 #include "app/catalogue.h"
 #include "app/frame.h"
+#include "export/call_dump.h"
+#include "export/folders.h"
 #include "platform/headless.h"
 #include "plants/labels.h"
 #include "render/glcapture.h"
@@ -88,6 +92,16 @@ std::string BBox(const Totals& t) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (argc > 1 && std::strcmp(argv[1], "--calls") == 0) {
+    std::string error;
+    const std::string dump = DumpGardenCalls(argc > 2 ? argv[2] : DefaultTextureDir(), error);
+    if (!error.empty()) {
+      std::fprintf(stderr, "garden_report: %s\n", error.c_str());
+      return 1;
+    }
+    std::fputs(dump.c_str(), stdout);
+    return std::fflush(stdout) == 0 ? 0 : 1;
+  }
   const bool pretty = argc > 1 && std::strcmp(argv[1], "--pretty") == 0;
   const char* nl = pretty ? "\n" : "";
   const char* in1 = pretty ? "  " : "";
