@@ -32,7 +32,6 @@
 #include "app/catalogue.h"
 #include "app/entry.h"
 #include "app/frame.h"
-#include "app/hugepages.h"
 #include "platform/headless.h"
 #include "platform/offscreen_gl.h"
 #include "platform/winapi.h"
@@ -574,9 +573,7 @@ int main(int argc, char** argv) {
   for (int i = 1; i < argc; ++i) {
     const std::string a = argv[i];
     if (a == "--child" && i + 1 < argc) {
-      // The child is the demo with a frame hook: it starts as the demo's
-      // main does.
-      RestartWithHugePages(argv);
+      // The child is the demo with a frame hook.
       return RunChild(std::atol(argv[i + 1]));
     }
     if (a == "--xvfb") {  // the frame rate in Xvfb alone

@@ -7,7 +7,9 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/deps.sh
-cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build build -j"$(nproc)" --target garden garden_bench garden_texture_files
+cmake --preset release >/dev/null
+cmake --build --preset release -j"$(nproc)" --target garden garden_bench garden_texture_files
+# The demo's start-up is measured as scripts/run.sh starts it.
+export GLIBC_TUNABLES=${GLIBC_TUNABLES:-glibc.malloc.hugetlb=1}
 cd build/run
 exec ../bench/garden_bench --out ../bench/bench.json "$@"

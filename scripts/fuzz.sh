@@ -17,9 +17,8 @@ if ! command -v clang++ >/dev/null; then
   echo "clang++ is needed (Debian: clang libclang-rt-14-dev)" >&2
   exit 1
 fi
-CC=clang CXX=clang++ cmake -S . -B build-fuzz -DGARDEN_FUZZ=ON -DGARDEN_TESTS=OFF -DGARDEN_BENCH=OFF \
-  -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build build-fuzz -j2 --target "${targets[@]/%/_fuzz}"
+cmake --preset fuzz >/dev/null
+cmake --build --preset fuzz -j2 --target "${targets[@]/%/_fuzz}"
 for t in "${targets[@]}"; do
   mkdir -p "build-fuzz/corpus/$t"
   echo "== fuzzing $t for ${seconds}s"

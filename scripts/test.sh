@@ -9,8 +9,8 @@ jobs=$(nproc)
 werror=OFF
 if [ "${CI:-}" = "true" ]; then werror=ON; fi
 
-cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DGARDEN_WERROR=$werror >/dev/null
-cmake --build build -j"$jobs"
+cmake --preset release -DGARDEN_WERROR=$werror >/dev/null
+cmake --build --preset release -j"$jobs"
 (cd build && ctest --output-on-failure -j"$jobs")
 
 # Valgrind's memcheck once over the unit tests of the GL state, the capture
@@ -26,6 +26,6 @@ if command -v valgrind >/dev/null; then
   done
 fi
 
-cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DGARDEN_SANITIZE=ON -DGARDEN_BENCH=OFF -DGARDEN_WERROR=$werror >/dev/null
-cmake --build build-asan -j"$jobs"
+cmake --preset sanitize -DGARDEN_WERROR=$werror >/dev/null
+cmake --build --preset sanitize -j"$jobs"
 (cd build-asan && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 ctest --output-on-failure -j"$jobs")
