@@ -5,6 +5,7 @@
 
 #include "app/catalogue.h"
 #include "app/frame.h"
+#include "app/setup.h"
 #include "render/gl.h"
 #include "render/glstate.h"
 #include "window/glwindow.h"
@@ -15,7 +16,6 @@ namespace {
 constexpr std::int32_t kWindowWidth = 800;
 constexpr std::int32_t kWindowHeight = 600;
 constexpr std::int32_t kColourBits = 32;
-constexpr double kFarPlane = 100.0;
 
 }  // namespace
 
@@ -35,11 +35,9 @@ int GardenRun() {
   // Yes, or a box that could not be shown, means full screen.
   FullScreen = MessageBoxA(nullptr, kFullScreenQuestion, kFullScreenCaption, MB_YESNO | MB_ICONQUESTION) != IDNO;
   // The window class takes its cursor and icon from these settings.
-  OGLWindowSetting(ARROW, "", GENERIC, "");
+  OGLWindowSetting(CursorKind::ARROW, "", IconKind::GENERIC, "");
   CreateOGLWindow(kWindowTitle, kWindowWidth, kWindowHeight, kColourBits, FullScreen);
-  OpenGL_Init(kFarPlane, 0.0, 0.0, 0.0, 0.0);
-  SetGLRefractive();
-  SetGLLight(GL_LIGHT0, 0, 0, 0, 0.1f);
+  SetUpGardenGL();
   OpenGL_CreateList();
 
   // No timing and no sleep: frames come as fast as drawing and the buffer

@@ -1,6 +1,7 @@
 // One frame of the garden.
 #include "app/frame.h"
 
+#include "app/setup.h"
 #include "render/geometry.h"
 #include "render/glstate.h"
 #include "textures/bmp_texture.h"
@@ -14,10 +15,6 @@ GLuint Dracena = 0;
 GLuint Mangrovia = 0;
 GLuint Erba = 0;
 std::array<GLuint, 3> Canna{};
-
-namespace {
-constexpr double kFarPlane = 100.0;
-}  // namespace
 
 const std::array<GardenPlacement, 10> GardenLayout = {{
     {"Cespuglio", &Cespuglio, -2, 0, 5, 1.4f},
@@ -34,7 +31,7 @@ const std::array<GardenPlacement, 10> GardenLayout = {{
 
 void OpenGL_Draw2D() {
   OpenGL_I2D(0.0, 0.0, 0.0, 0.0);
-  OpenGL_Init(kFarPlane, 0.0, 0.0, 0.0, 0.0);
+  OpenGL_Init(kGardenFarPlane, 0.0, 0.0, 0.0, 0.0);
 }
 
 void OpenGL_Mouse2D() {}

@@ -32,6 +32,7 @@
 #include "app/catalogue.h"
 #include "app/entry.h"
 #include "app/frame.h"
+#include "app/setup.h"
 #include "platform/headless.h"
 #include "platform/offscreen_gl.h"
 #include "platform/winapi.h"
@@ -61,24 +62,13 @@ double Median(std::vector<double> v) {
   return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
 }
 
-void ResetGarden() {
-  Cespuglio = Fico = Palma1 = Pino = Dracena = Mangrovia = Erba = 0;
-  Canna = {};
-  ResetRandom();
-}
-
-void ResetCamera() {
-  XRot = YRot = XRot2 = YRot2 = Depth = Depth2 = 0;
-  MSpeed = 0;
-}
-
-// The fixed state the demo sets before it builds the garden.
-void StartState() {
+// A fresh start for a garden build: every global at its start value, the
+// window size the demo asks for, and the demo's GL state.
+void FreshGarden() {
+  ResetGardenState();
   Width = kWidth;
   Height = kHeight;
-  OpenGL_Init(100.0, 0.0, 0.0, 0.0, 0.0);
-  SetGLRefractive();
-  SetGLLight(GL_LIGHT0, 0, 0, 0, 0.1f);
+  SetUpGardenGL();
 }
 
 // --- Garden through the capture ----------------------------------------------
@@ -96,8 +86,7 @@ CaptureResult BenchCapture(int runs) {
   for (int i = 0; i < runs; ++i) {
     ResetGLCapture();
     SetCaptureLogging(false);
-    ResetGarden();
-    StartState();
+    FreshGarden();
     const double t0 = Now();
     OpenGL_CreateList();
     build.push_back((Now() - t0) * 1e3);
@@ -141,9 +130,7 @@ struct Group {
 std::map<GroupKey, Group> BakeFrame(CaptureResult& r) {
   InstallGLCapture();
   SetCaptureLogging(false);
-  ResetGarden();
-  ResetCamera();
-  StartState();
+  FreshGarden();
   OpenGL_CreateList();
   SetCaptureGeometry(true);
   ClearCapturedGeometry();
@@ -299,8 +286,7 @@ bool BenchMesa(int runs, int frames, std::map<GroupKey, Group>& groups, MesaResu
       std::fprintf(stderr, "%s\n", error.c_str());
       return false;
     }
-    ResetGarden();
-    StartState();
+    FreshGarden();
     glFinish();
     const double t0 = Now();
     OpenGL_CreateList();
@@ -309,7 +295,6 @@ bool BenchMesa(int runs, int frames, std::map<GroupKey, Group>& groups, MesaResu
   }
   r.buildMs = Median(build);
   r.renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
-  ResetCamera();
   Upload(groups);
   for (const auto& [key, g] : groups) r.bakedVertices += g.strip.size() + g.triangles.size();
   r.groups = groups.size();

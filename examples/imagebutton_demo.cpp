@@ -128,7 +128,7 @@ int main() {
   }
 
   RegisterButtons();
-  OGLWindowSetting(ARROW, "", GENERIC, "");
+  OGLWindowSetting(CursorKind::ARROW, "", IconKind::GENERIC, "");
   CreateOGLWindow(kWindowTitle, 800, 600, 32, false);
   OpenGL_Init(100.0, 0.0, 0.0, 0.0, 0.0);
   SetGLRefractive();

@@ -4,10 +4,11 @@
 
 #include "app/catalogue.h"
 #include "app/frame.h"
-#include "export/demo_setup.h"
+#include "app/setup.h"
 #include "export/folders.h"
 #include "platform/headless.h"
 #include "render/glcapture.h"
+#include "render/glstate.h"
 #include "render/random.h"
 #include "textures/bmp_texture.h"
 #include "textures/tga_texture.h"
@@ -33,11 +34,10 @@ std::string DumpGardenCalls(const std::string& textureDir, std::string& error) {
   UseHeadlessPlatform(800, 600);
   InstallGLCapture();
   SetCaptureGeometry(false);
-  ResetBMPTextureSlots();
-  ResetTGATextureSlots();
-  for (const GardenPlant& p : GardenPlants) *p.id = 0;
-  ResetRandom();
-  SetUpGardenGL(800, 600);
+  ResetGardenState();
+  Width = 800;
+  Height = 600;
+  SetUpGardenGL();
   error = InFolder(textureDir, [] {
     OpenGL_CreateList();
     OpenGL_Draw();

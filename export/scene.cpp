@@ -8,11 +8,12 @@
 
 #include "app/catalogue.h"
 #include "app/frame.h"
-#include "export/demo_setup.h"
+#include "app/setup.h"
 #include "export/folders.h"
-#include "platform/headless.h"
 #include "plants/plants.h"
+#include "platform/headless.h"
 #include "render/glcapture.h"
+#include "render/glstate.h"
 #include "render/random.h"
 #include "textures/bmp_texture.h"
 #include "textures/tga_texture.h"
@@ -261,11 +262,10 @@ std::string BuildGardenScene(const SceneRequest& request, GardenScene& scene) {
   InstallGLCapture();
   SetCaptureLogging(false);
   SetCaptureGeometry(false);
-  SetUpGardenGL(800, 600);
-  ResetBMPTextureSlots();
-  ResetTGATextureSlots();
-  for (const GardenPlant& p : GardenPlants) *p.id = 0;
-  ResetRandom();
+  ResetGardenState();
+  Width = 800;
+  Height = 600;
+  SetUpGardenGL();
   RandSeed = request.seed;  // the next draw seeds the sequence with it
 
   if (std::string e = InFolder(request.textureDir, OpenGL_Texture); !e.empty()) return e;

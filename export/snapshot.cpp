@@ -6,7 +6,7 @@
 #include "app/catalogue.h"
 #include "app/entry.h"
 #include "app/frame.h"
-#include "export/demo_setup.h"
+#include "app/setup.h"
 #include "export/folders.h"
 #include "platform/headless.h"
 #include "render/gl.h"
@@ -56,14 +56,10 @@ std::string RenderSnapshot(const SnapshotRequest& request, RgbaImage& image) {
 
   std::string error;
   try {
-    OGLWindowSetting(ARROW, "", GENERIC, "");
+    ResetGardenState();
+    OGLWindowSetting(CursorKind::ARROW, "", IconKind::GENERIC, "");
     CreateOGLWindow(kWindowTitle, request.width, request.height, 32, false);
-    SetUpGardenGL(Width, Height);
-
-    ResetBMPTextureSlots();
-    ResetTGATextureSlots();
-    for (const GardenPlant& p : GardenPlants) *p.id = 0;
-    ResetRandom();
+    SetUpGardenGL();
     RandSeed = request.seed;
     error = InFolder(request.textureDir, OpenGL_CreateList);
 

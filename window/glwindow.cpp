@@ -64,16 +64,16 @@ constexpr int kArrowCursor = 32512;
 
 // The class cursor for the chosen kind; an unknown kind leaves it unset.
 HCURSOR ClassCursor() {
-  if (SetTypeCursor == FILECURSOR) return LoadCursorFromFileA(CursorFile);
-  if (SetTypeCursor < ARROW || SetTypeCursor > HELP) return nullptr;
+  if (SetTypeCursor == CursorKind::FILECURSOR) return LoadCursorFromFileA(CursorFile);
+  if (SetTypeCursor < CursorKind::ARROW || SetTypeCursor > CursorKind::HELP) return nullptr;
   return LoadCursorA(nullptr, MAKEINTRESOURCEA(kSystemCursor[static_cast<std::size_t>(SetTypeCursor)]));
 }
 
 // The class icon for the chosen kind; an unknown kind leaves it unset. Icon
 // files go through the cursor-file loader, which reads both formats.
 HICON ClassIcon() {
-  if (SetTypeIcon == GENERIC) return LoadIconA(nullptr, MAKEINTRESOURCEA(kApplicationIcon));
-  if (SetTypeIcon == FILEICON) return LoadCursorFromFileA(IconFile);
+  if (SetTypeIcon == IconKind::GENERIC) return LoadIconA(nullptr, MAKEINTRESOURCEA(kApplicationIcon));
+  if (SetTypeIcon == IconKind::FILEICON) return LoadCursorFromFileA(IconFile);
   return nullptr;
 }
 

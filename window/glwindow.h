@@ -10,7 +10,9 @@
 
 #include "platform/winapi.h"
 
-// Cursor kinds for the window class (OGLWindowSetting).
+// Cursor kinds for the window class (OGLWindowSetting). Scoped so that the
+// short names (SIZE, HAND, ...) hide nothing of the desktop-API layer.
+namespace CursorKind {
 inline constexpr std::int32_t ARROW = 1;
 inline constexpr std::int32_t IBEAM = 2;
 inline constexpr std::int32_t WAIT = 3;
@@ -27,10 +29,13 @@ inline constexpr std::int32_t NOCURSOR = 13;
 inline constexpr std::int32_t HAND = 14;
 inline constexpr std::int32_t APPSTARTING = 15;
 inline constexpr std::int32_t HELP = 16;
+}  // namespace CursorKind
 
 // Icon kinds for the window class.
+namespace IconKind {
 inline constexpr std::int32_t GENERIC = 1;
 inline constexpr std::int32_t FILEICON = 2;
+}  // namespace IconKind
 
 // Window styles: a framed window with caption, system menu and minimize box,
 // or a caption-less window covering the screen. Neither can be resized.
@@ -75,7 +80,8 @@ extern std::int32_t MaxStatusItem;
 extern WNDCLASSEXA WindowClassEx;
 
 // Stores the cursor and icon choice for the window class; call before
-// CreateOGLWindow. Cursor kinds ARROW..HELP, icon kinds GENERIC/FILEICON.
+// CreateOGLWindow. Cursor kinds CursorKind::ARROW..HELP, icon kinds
+// IconKind::GENERIC and FILEICON.
 void OGLWindowSetting(std::int32_t TypeCursor, const char* CurFile, std::int32_t TypeIcon, const char* IcoFile);
 
 // Creates the window and makes a rendering context current on it. Returns

@@ -6,3 +6,8 @@
 #include "window/glwindow.h"
 #include "window/mousecam.h"
 #include "window/wndproc.h"
+
+// Puts the window and input globals back to their start values: handles,
+// size and mode, keys, mouse state and camera. Releases nothing: call it
+// when no window is open (or the old one is forgotten on purpose).
+void ResetWindowGlobals();

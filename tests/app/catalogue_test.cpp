@@ -14,8 +14,9 @@
 
 #include "app/catalogue.h"
 #include "app/frame.h"
-#include "platform/headless.h"
+#include "app/setup.h"
 #include "plants/labels.h"
+#include "platform/headless.h"
 #include "render/glcapture.h"
 #include "render/random.h"
 #include "textures/bmp_texture.h"
@@ -39,10 +40,7 @@ class Catalogue : public ::testing::Test {
   void SetUp() override {
     UseHeadlessPlatform(800, 600);
     InstallGLCapture();
-    ResetRandom();
-    ResetBMPTextureSlots();
-    ResetTGATextureSlots();
-    ClearListLabels();
+    ResetGardenState();
     old_ = fs::current_path();
     dir_ = fs::temp_directory_path() / ("garden-catalogue-" + std::to_string(getpid()));
     fs::remove_all(dir_);
@@ -179,9 +177,7 @@ TEST_F(Catalogue, BuildsEveryPlantInOrderAndTwoRunsAgree) {
 
   // A second build from a fresh start gives the same garden.
   InstallGLCapture();
-  ResetRandom();
-  ResetBMPTextureSlots();
-  ResetTGATextureSlots();
+  ResetGardenState();
   OpenGL_CreateList();
   for (std::size_t i = 0; i < GardenPlants.size(); ++i)
     EXPECT_EQ(Geometry(*GardenPlants[i].id), first[i]) << order[i];

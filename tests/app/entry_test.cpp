@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "app/entry.h"
+#include "app/setup.h"
 #include "app/frame.h"
 #include "support/window_fixture.h"
 
@@ -83,7 +84,7 @@ TEST_F(Entry, AnswerChoosesWindowedOrFullScreen) {
     SCOPED_TRACE(c.what);
     UseHeadlessPlatform(1920, 1080);
     InstallGLCapture();
-    ResetWindowGlobals();
+    ResetGardenState();
     SetFrameHook(RecordAndPlay);
     g_frames.clear();
     g_script = {{1, PressEscape}};

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "app/frame.h"
+#include "app/setup.h"
 #include "platform/headless.h"
 #include "render/glcapture.h"
 #include "render/glstate.h"
@@ -21,18 +22,13 @@ class Frame : public ::testing::Test {
   void SetUp() override {
     UseHeadlessPlatform(1920, 1080);
     InstallGLCapture();
-    ResetBMPTextureSlots();
+    ResetGardenState();
     Width = 800;
     Height = 600;
-    XRot = YRot = Depth = 0;
   }
   void TearDown() override {
-    ResetBMPTextureSlots();
     ResetPlatform();
-    Cespuglio = Fico = Palma1 = Pino = Dracena = Mangrovia = Erba = 0;
-    Canna = {};
-    XRot = YRot = Depth = 0;
-    MSpeed = 0;
+    ResetGardenState();
   }
 };
 

@@ -16,6 +16,7 @@
 
 #include "app/entry.h"
 #include "app/frame.h"
+#include "app/setup.h"
 #include "platform/headless.h"
 #include "render/glbind.h"
 #include "render/glcapture.h"
@@ -73,9 +74,7 @@ int RunDemoOnCapture(const fs::path& folder, std::function<bool(long)> step) {
   InstallGLCapture();
   SetCaptureLogging(false);
   SetCaptureGeometry(false);
-  ResetRandom();
-  Cespuglio = Fico = Palma1 = Pino = Dracena = Mangrovia = Erba = 0;
-  Canna = {};
+  ResetGardenState();
   g_step = std::move(step);
   g_escaped = false;
   SetFrameHook(CaptureHook);

@@ -11,11 +11,12 @@
 
 #include "app/catalogue.h"
 #include "app/frame.h"
-#include "export/demo_setup.h"
+#include "app/setup.h"
 #include "export/folders.h"
 #include "export/scene.h"
 #include "platform/headless.h"
 #include "render/glcapture.h"
+#include "render/glstate.h"
 #include "render/random.h"
 #include "garden_fixture.h"
 #include "test_files.h"
@@ -74,10 +75,10 @@ void BuildDemoGarden() {
   InstallGLCapture();
   SetCaptureLogging(false);
   SetCaptureGeometry(false);
-  SetUpGardenGL(800, 600);
-  ResetBMPTextureSlots();
-  ResetTGATextureSlots();
-  ResetRandom();
+  ResetGardenState();
+  Width = 800;
+  Height = 600;
+  SetUpGardenGL();
   ASSERT_EQ(InFolder(RunFolder(), OpenGL_CreateList), "");
   SetCaptureGeometry(true);
 }

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "app/entry.h"
+#include "app/setup.h"
 #include "export/folders.h"
 #include "export/snapshot.h"
 #include "platform/headless.h"
@@ -44,8 +45,7 @@ void OnFrame(long frame) {
 }
 
 void RunDemo() {
-  ResetRandom();
-  XRot = YRot = Depth = 0;
+  ResetGardenState();
   SetFrameHook(OnFrame);
   GardenMain();
   SetFrameHook(nullptr);

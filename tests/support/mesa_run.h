@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "app/entry.h"
+#include "app/setup.h"
 #include "platform/headless.h"
 #include "platform/offscreen_gl.h"
 #include "render/gl.h"
@@ -91,6 +92,7 @@ inline int RunDemoOnMesa(Step step) {
   detail::g_step = std::move(step);
   detail::g_ended = false;
   SetFrameHook(detail::Hook);
+  ResetGardenState();
   const int code = GardenMain();
   SetFrameHook(nullptr);
   HeadlessUseMesaGl(false);

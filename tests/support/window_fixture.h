@@ -19,25 +19,6 @@ struct WindowError : std::runtime_error {
 
 inline void ThrowWindowError(const char* message) { throw WindowError(message); }
 
-// Puts every window and input global back to its start value.
-inline void ResetWindowGlobals() {
-  hWindow = nullptr;
-  DCWindow = nullptr;
-  RCWindow = nullptr;
-  Width = Height = 0;
-  Bits = 0;
-  FullScreen = false;
-  Active = false;
-  Pixel_Format_Flags = 0;
-  SetKey.fill(0);
-  LeftMouseDown = LeftMouseDown2 = RightMouseDown = RightMouseDown2 = false;
-  MouseFree = false;
-  XCoord = YCoord = ZCoord = SetMX = SetMY = SetOMX = SetOMY = 0;
-  XRot = YRot = XRot2 = YRot2 = Depth = Depth2 = 0;
-  MSpeed = 0;
-  My = {};
-}
-
 class HeadlessWindowTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -55,7 +36,7 @@ class HeadlessWindowTest : public ::testing::Test {
 
   // Opens the demo's window the way the demo does.
   void OpenWindow(bool fullScreen) {
-    OGLWindowSetting(ARROW, "", GENERIC, "");
+    OGLWindowSetting(CursorKind::ARROW, "", IconKind::GENERIC, "");
     CreateOGLWindow("Generazione di piante varie con frattali 3d", 800, 600, 32, fullScreen);
   }
 

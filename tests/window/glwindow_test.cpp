@@ -104,12 +104,12 @@ struct CursorCase {
 
 TEST_F(GLWindow, ClassTakesTheChosenCursorAndIcon) {
   const std::vector<CursorCase> cases = {
-      {ARROW, 32512}, {SIZE, 32640}, {SIZENWSE, 32642}, {NOCURSOR, 32648}, {HELP, 32651}, {0, 0}, {17, 0},
+      {CursorKind::ARROW, 32512}, {CursorKind::SIZE, 32640}, {CursorKind::SIZENWSE, 32642}, {CursorKind::NOCURSOR, 32648}, {CursorKind::HELP, 32651}, {0, 0}, {17, 0},
   };
   for (const CursorCase& c : cases) {
     SCOPED_TRACE("cursor kind " + std::to_string(c.kind));
     UseHeadlessPlatform(1920, 1080);
-    OGLWindowSetting(c.kind, "", GENERIC, "");
+    OGLWindowSetting(c.kind, "", IconKind::GENERIC, "");
     ASSERT_TRUE(WindowRegister());
     WNDCLASSEXA wc{};
     ASSERT_TRUE(GetClassInfoExA(GetModuleHandleA(nullptr), "GLWindow", &wc));
@@ -121,7 +121,7 @@ TEST_F(GLWindow, ClassTakesTheChosenCursorAndIcon) {
   }
   // Cursor and icon files that cannot be read leave the class without them.
   UseHeadlessPlatform(1920, 1080);
-  OGLWindowSetting(FILECURSOR, "no-such.cur", FILEICON, "no-such.ico");
+  OGLWindowSetting(CursorKind::FILECURSOR, "no-such.cur", IconKind::FILEICON, "no-such.ico");
   ASSERT_TRUE(WindowRegister());
   WNDCLASSEXA wc{};
   ASSERT_TRUE(GetClassInfoExA(GetModuleHandleA(nullptr), "GLWindow", &wc));
