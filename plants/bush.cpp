@@ -5,27 +5,26 @@
 
 namespace {
 
-struct BushContext {
+// What the recursion reads from the generator call.
+struct BushState {
   std::int32_t NumLevel = 0;
   GLuint Ramo = 0;
   GLuint Chioma = 0;
 };
 
-BushContext Ctx;
-
 constexpr float kChildYaw[3] = {110, -130, -20};
 
 // One node: a crown at the tip; otherwise a segment (none at the root, so
 // the bush has no trunk) and three children at its end, scaled 0.7.
-void FractalTree(std::int32_t Level) {
-  if (Level >= Ctx.NumLevel) {
+void FractalTree(const BushState& S, std::int32_t Level) {
+  if (Level >= S.NumLevel) {
     glPushMatrix();
     glRotatef(RandomAngle(180, 0), 0, 1, 0);
-    glCallList(Ctx.Chioma);
+    glCallList(S.Chioma);
     glPopMatrix();
     return;
   }
-  if (Level > 0) glCallList(Ctx.Ramo);
+  if (Level > 0) glCallList(S.Ramo);
   float SavedSeed = 0;
   glPushMatrix();
   glRotatef(RandomAngle(180, 0), 0, 1, 0);
@@ -36,7 +35,7 @@ void FractalTree(std::int32_t Level) {
     glPushMatrix();
     glRotatef(RandomAngle(40, b), 0, 1, 0);
     glRotatef(RandomAngle(20, 30), 0, 0, 1);
-    FractalTree(Level + 1);
+    FractalTree(S, Level + 1);
     glPopMatrix();
   }
   glPopMatrix();
@@ -60,9 +59,8 @@ void BushAdvancedFractal3D(GLuint& Bush, TLVRProcedure MdlLeaf, TLVRProcedure Ma
 
   DiscardedDraw();
 
-  Ctx = BushContext{NumLevel, Ramo, Chioma};
-  Bush = glGenLists(1);
-  glNewList(Bush, GL_COMPILE);
-  PlaceSystem(-1, 0, 1, [] { FractalTree(0); });
+  const BushState S{NumLevel, Ramo, Chioma};
+  Bush = BeginList();
+  PlaceSystem(-1, 0, 1, [&S] { FractalTree(S, 0); });
   glEndList();
 }

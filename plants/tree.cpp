@@ -6,32 +6,30 @@
 namespace {
 
 // What the recursions read from the generator call.
-struct TreeContext {
+struct TreeState {
   std::int32_t NumLevel = 0;
   GLuint Ramo = 0;
   GLuint Chioma = 0;
   GLuint Fusto = 0;
 };
 
-TreeContext Ctx;
-
 constexpr float kChildYaw[3] = {110, -130, -20};
 
 // One node: a crown at the tip; otherwise this level's segment (LevelZero at
 // the root, Ramo above it), then three children at the segment's end,
 // scaled 0.7.
-void Branch(std::int32_t Level, GLuint LevelZero) {
-  if (Level >= Ctx.NumLevel) {
+void Branch(const TreeState& S, std::int32_t Level, GLuint LevelZero) {
+  if (Level >= S.NumLevel) {
     glPushMatrix();
     glRotatef(RandomAngle(180, 0), 0, 1, 0);
-    glCallList(Ctx.Chioma);
+    glCallList(S.Chioma);
     glPopMatrix();
     return;
   }
   if (Level == 0) {
     if (LevelZero != 0) glCallList(LevelZero);
   } else {
-    glCallList(Ctx.Ramo);
+    glCallList(S.Ramo);
   }
   float SavedSeed = 0;
   glPushMatrix();
@@ -43,17 +41,17 @@ void Branch(std::int32_t Level, GLuint LevelZero) {
     glPushMatrix();
     glRotatef(RandomAngle(40, b), 0, 1, 0);
     glRotatef(RandomAngle(20, 30), 0, 0, 1);
-    Branch(Level + 1, LevelZero);
+    Branch(S, Level + 1, LevelZero);
     glPopMatrix();
   }
   glPopMatrix();
 }
 
 // The main branch system, standing on the trunk.
-void FractalTree(std::int32_t Level) { Branch(Level, Ctx.Fusto); }
+void FractalTree(const TreeState& S, std::int32_t Level) { Branch(S, Level, S.Fusto); }
 
 // The second branch system: a segment at every level, also the first.
-void FractalTree2(std::int32_t Level) { Branch(Level, Ctx.Ramo); }
+void FractalTree2(const TreeState& S, std::int32_t Level) { Branch(S, Level, S.Ramo); }
 
 }  // namespace
 
@@ -77,10 +75,9 @@ void TreeAdvancedFractal3D(GLuint& Tree, TLVRProcedure MdlLeaf, TLVRProcedure Ma
 
   DiscardedDraw();
 
-  Ctx = TreeContext{NumLevel, Ramo, Chioma, Fusto};
-  Tree = glGenLists(1);
-  glNewList(Tree, GL_COMPILE);
-  PlaceSystem(0, 0, 1, [] { FractalTree(0); });
-  PlaceSystem(1, 45, 0.75f, [] { FractalTree2(0); });
+  const TreeState S{NumLevel, Ramo, Chioma, Fusto};
+  Tree = BeginList();
+  PlaceSystem(0, 0, 1, [&S] { FractalTree(S, 0); });
+  PlaceSystem(1, 45, 0.75f, [&S] { FractalTree2(S, 0); });
   glEndList();
 }
