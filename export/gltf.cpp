@@ -1,7 +1,6 @@
 // glTF writer: the buffer is laid out first (vertex attributes, indices,
 // images, each view 4-byte aligned), then the JSON that describes it.
 #include "export/gltf.h"
-#include "export/png_fast.h"
 
 #include <algorithm>
 #include <charconv>
@@ -153,7 +152,7 @@ std::pair<std::string, std::vector<std::uint8_t>> Build(const GardenScene& scene
 
   std::vector<std::string> images, textures, materialJson;
   for (const SceneTexture& t : scene.textures) {
-    const std::vector<std::uint8_t> png = EncodePNGFast(t.image);
+    const std::vector<std::uint8_t> png = EncodePNG(t.image, PngSpeed::Fast);
     const int view = b.AddView(png, 0);
     images.push_back("{\"name\":" + Quoted(t.label) + ",\"bufferView\":" + std::to_string(view) +
                      ",\"mimeType\":\"image/png\"}");

@@ -121,9 +121,21 @@ std::vector<std::uint8_t> EncodeTGA(const RgbaImage& image, const TgaOptions& op
   return b;
 }
 
-std::vector<std::uint8_t> EncodePNG(const RgbaImage& image) {
+std::vector<std::uint8_t> EncodePNG(const RgbaImage& image, PngSpeed speed) {
   CheckShape(image);
+  const bool fast = speed == PngSpeed::Fast;
+  bool opaque = fast;
+  for (std::size_t i = 3; opaque && i < image.rgba.size(); i += 4) opaque = image.rgba[i] == 255;
+  std::vector<std::uint8_t> rgb;
+  if (opaque) {
+    rgb.reserve(image.rgba.size() / 4 * 3);
+    for (std::size_t i = 0; i < image.rgba.size(); i += 4) rgb.insert(rgb.end(), &image.rgba[i], &image.rgba[i] + 3);
+  }
+  const std::uint8_t* pixels = opaque ? rgb.data() : image.rgba.data();
+  const std::size_t stride = static_cast<std::size_t>(image.width) * (opaque ? 3 : 4);
+
   std::vector<std::uint8_t> out;
+  if (fast) out.reserve(image.rgba.size() / 2);
   png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
   if (png == nullptr) throw std::runtime_error("libpng: no write struct");
   png_infop info = png_create_info_struct(png);
@@ -134,7 +146,7 @@ std::vector<std::uint8_t> EncodePNG(const RgbaImage& image) {
   } guard{&png, &info};
   if (info == nullptr) throw std::runtime_error("libpng: no info struct");
   std::vector<png_bytep> rows(static_cast<std::size_t>(image.height));
-  for (int y = 0; y < image.height; ++y) rows[static_cast<std::size_t>(y)] = const_cast<png_bytep>(image.At(0, y));
+  for (std::size_t y = 0; y < rows.size(); ++y) rows[y] = const_cast<png_bytep>(pixels + y * stride);
   // libpng reports errors by longjmp; the jump lands here before any C++
   // object with a destructor is created below it.
   if (setjmp(png_jmpbuf(png))) throw std::runtime_error("libpng: encoding failed");
@@ -145,8 +157,13 @@ std::vector<std::uint8_t> EncodePNG(const RgbaImage& image) {
         sink->insert(sink->end(), data, data + n);
       },
       nullptr);
+  if (fast) {
+    png_set_compression_level(png, 1);
+    png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_SUB);
+  }
   png_set_IHDR(png, info, static_cast<png_uint_32>(image.width), static_cast<png_uint_32>(image.height), 8,
-               PNG_COLOR_TYPE_RGBA, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+               opaque ? PNG_COLOR_TYPE_RGB : PNG_COLOR_TYPE_RGBA, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
+               PNG_FILTER_TYPE_DEFAULT);
   png_set_rows(png, info, rows.data());
   png_write_png(png, info, PNG_TRANSFORM_IDENTITY, nullptr);
   return out;

@@ -32,7 +32,11 @@ struct TgaOptions {
 
 std::vector<std::uint8_t> EncodeBMP(const RgbaImage& image, const BmpOptions& options = {});
 std::vector<std::uint8_t> EncodeTGA(const RgbaImage& image, const TgaOptions& options = {});
-std::vector<std::uint8_t> EncodePNG(const RgbaImage& image);  // 8-bit RGBA
+// PNG: Compact is libpng's defaults, always 8-bit RGBA. Fast trades size for
+// speed (zlib's fastest level, the Sub filter) and writes RGB when every
+// pixel is opaque; both decode to the same pixels.
+enum class PngSpeed { Compact, Fast };
+std::vector<std::uint8_t> EncodePNG(const RgbaImage& image, PngSpeed speed = PngSpeed::Compact);
 
 // Writes bytes to a file; false when the file cannot be written.
 bool WriteBytes(const std::string& path, const std::vector<std::uint8_t>& bytes);

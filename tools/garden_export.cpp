@@ -23,7 +23,6 @@
 #include "export/gltf.h"
 #include "export/numbers.h"
 #include "export/obj.h"
-#include "export/png_fast.h"
 #include "export/scene.h"
 #include "export/staged_files.h"
 
@@ -126,7 +125,7 @@ int main(int argc, char** argv) {
     error = files.Add(output, obj.obj);
     if (error.empty()) error = files.Add(beside(stem + ".mtl"), obj.mtl);
     for (std::size_t t = 0; error.empty() && t < scene.textures.size(); ++t) {
-      error = files.Add(beside(obj.textureFiles[t]), EncodePNGFast(scene.textures[t].image));
+      error = files.Add(beside(obj.textureFiles[t]), EncodePNG(scene.textures[t].image, PngSpeed::Fast));
     }
   }
   if (error.empty()) error = files.Commit();
