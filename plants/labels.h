@@ -10,7 +10,6 @@
 #include "render/gl.h"
 
 void LabelList(GLuint list, const std::string& name);
-// The label of a list, or an empty string.
-std::string ListLabel(GLuint list);
+// Every labelled list with its label.
 const std::map<GLuint, std::string>& ListLabels();
 void ClearListLabels();
