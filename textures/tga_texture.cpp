@@ -1,11 +1,18 @@
-// The TGA reader and the TGA texture slots. The reader walks the file with
-// one global stream (fTGA) and one working record (TGA), reports each fault
-// in a message box, and never reads or writes outside its buffers: short
-// files end in a message, and packets that run past the image are refused
-// before their pixels are stored.
+// The TGA reader and the TGA texture slots. The decoder walks the file's
+// bytes with a read position that behaves as the file stream it stands for
+// (short reads, the bytes left), names each fault with the text of its
+// message box, and never reads or writes outside its buffers: short files
+// end in a fault, and packets that run past the image are refused before
+// their pixels are stored. LoadTGA reads the file whole and shows the
+// fault's box.
 #include "textures/tga_texture.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <filesystem>
 
 #include "platform/checked.h"
@@ -15,29 +22,27 @@
 std::array<TGATexture, kTGASlotLast + 1> TextureTGA2{};
 TGAHeaderRecord TGAHeader;
 TGARecord TGA;
-std::ifstream fTGA;
+TGAFile fTGA;
 
 namespace {
 
-void Message(const char* text, const char* caption = "ERROR") { MessageBoxA(nullptr, text, caption, MB_OK); }
+constexpr TGAFault Error(const char* text) { return {text, "ERROR"}; }
 
-// Reads up to `n` bytes from fTGA and returns how many arrived. A short read
-// is the caller's to report; a fault of the device stops the program.
-std::size_t ReadTGA(std::uint8_t* into, std::size_t n) {
-  fTGA.read(reinterpret_cast<char*>(into), static_cast<std::streamsize>(n));
-  if (fTGA.bad()) RunError(Fault::IOError, "TGA read");
-  return static_cast<std::size_t>(fTGA.gcount());
-}
+// Reading from bytes held in memory at a position that advances as a file's
+// would.
+struct Reader {
+  std::span<const std::uint8_t> bytes;
+  std::size_t& position;
 
-// Bytes left in fTGA after the current position.
-std::uint64_t RemainingTGA() {
-  const std::streampos here = fTGA.tellg();
-  fTGA.seekg(0, std::ios::end);
-  const std::streampos end = fTGA.tellg();
-  fTGA.seekg(here);
-  if (here < 0 || end < here) return 0;
-  return static_cast<std::uint64_t>(end - here);
-}
+  // Copies up to `n` bytes and returns how many there were.
+  std::size_t Read(std::uint8_t* into, std::size_t n) {
+    const std::size_t got = std::min(n, Remaining());
+    std::copy_n(bytes.begin() + static_cast<std::ptrdiff_t>(position), got, into);
+    position += got;
+    return got;
+  }
+  std::size_t Remaining() const { return position < bytes.size() ? bytes.size() - position : 0; }
+};
 
 void FreeImage(TGATexture& Texture) { std::vector<std::uint8_t>().swap(Texture.ImageData); }
 
@@ -46,93 +51,67 @@ bool IsMipmapFilter(GLint filter) {
          filter == GL_LINEAR_MIPMAP_NEAREST || filter == GL_LINEAR_MIPMAP_LINEAR;
 }
 
-// The steps both sub-readers begin with: bytes 12..17, the size and depth
-// checks and the image size. The image block itself is left to the caller.
-bool ReadTGAInfo(TGATexture& Texture) {
-  if (ReadTGA(TGA.Header.data(), TGA.Header.size()) < TGA.Header.size()) {
-    Message("Could not read info header");
-    return false;
+enum class Kind { Uncompressed, Compressed };
+
+// The first 12 bytes: which of the two kinds the file is.
+std::optional<TGAFault> ReadFileHeader(Reader& in, TGAHeaderRecord& header, Kind& kind) {
+  if (in.Read(header.Header.data(), header.Header.size()) < header.Header.size()) {
+    return Error("Could not read file header");
   }
-  Texture.Width = TGA.Header[1] * 256u + TGA.Header[0];
-  Texture.Height = TGA.Header[3] * 256u + TGA.Header[2];
-  Texture.Bpp = TGA.Header[4];
-  TGA.Width = Texture.Width;
-  TGA.Heigh = Texture.Height;
-  TGA.Bpp = Texture.Bpp;
+  if (header.Header == uTGAcompare) {
+    kind = Kind::Uncompressed;
+  } else if (header.Header == cTGAcompare) {
+    kind = Kind::Compressed;
+  } else {
+    return TGAFault{"TGA file be type 2 or type 10", "Invalid Image"};
+  }
+  return std::nullopt;
+}
+
+// The steps both kinds begin with: bytes 12..17, the size and depth checks
+// and the image size. The image block itself is left to the caller.
+std::optional<TGAFault> ReadInfo(Reader& in, TGATexture& Texture, TGARecord& info) {
+  if (in.Read(info.Header.data(), info.Header.size()) < info.Header.size()) return Error("Could not read info header");
+  Texture.Width = info.Header[1] * 256u + info.Header[0];
+  Texture.Height = info.Header[3] * 256u + info.Header[2];
+  Texture.Bpp = info.Header[4];
+  info.Width = Texture.Width;
+  info.Heigh = Texture.Height;
+  info.Bpp = Texture.Bpp;
   if (Texture.Width == 0 || Texture.Height == 0 || (Texture.Bpp != 24 && Texture.Bpp != 32)) {
-    Message("Invalid texture information");
-    return false;
+    return Error("Invalid texture information");
   }
   Texture.Typ = Texture.Bpp == 24 ? GL_RGB : GL_RGBA;
-  TGA.BytesPerPixel = TGA.Bpp / 8;
+  info.BytesPerPixel = info.Bpp / 8;
   // An image this large is not allocated: it is reported as out of memory.
-  if (static_cast<std::uint64_t>(TGA.Width) * TGA.Heigh > kMaxTGAPixels) {
-    Message("Could not allocate memory for image");
-    return false;
+  if (static_cast<std::uint64_t>(info.Width) * info.Heigh > kMaxTGAPixels) {
+    return Error("Could not allocate memory for image");
   }
-  TGA.ImageSize = TGA.BytesPerPixel * TGA.Width * TGA.Heigh;
-  return true;
+  info.ImageSize = info.BytesPerPixel * info.Width * info.Heigh;
+  return std::nullopt;
 }
 
-}  // namespace
-
-bool LoadTGA(TGATexture& Texture, const char* Filename) {
-  fTGA.close();
-  fTGA.clear();
-  fTGA.open(Filename, std::ios::binary);
-  if (!fTGA.is_open()) {
-    Message("Could not open texture file");
-    return false;
-  }
-  if (ReadTGA(TGAHeader.Header.data(), TGAHeader.Header.size()) < TGAHeader.Header.size()) {
-    Message("Could not read file header");
-    fTGA.close();
-    return false;
-  }
-  bool ok;
-  if (TGAHeader.Header == uTGAcompare) {
-    ok = LoadUncompressedTGA(Texture, Filename);
-  } else if (TGAHeader.Header == cTGAcompare) {
-    ok = LoadCompressedTGA(Texture, Filename);
-  } else {
-    Message("TGA file be type 2 or type 10", "Invalid Image");
-    fTGA.close();
-    return false;
-  }
-  if (!ok) {
-    fTGA.close();
-    return false;
-  }
-  return true;
-}
-
-bool LoadUncompressedTGA(TGATexture& Texture, const char* /*Filename*/) {
-  if (!ReadTGAInfo(Texture)) return false;
-  // A file too short for its pixels fails the same way the read would, but
-  // before a block the file cannot fill is allocated.
-  if (RemainingTGA() < TGA.ImageSize) {
-    Message("Could not read image data");
+std::optional<TGAFault> DecodeUncompressed(Reader& in, TGATexture& Texture, TGARecord& info) {
+  if (auto fault = ReadInfo(in, Texture, info)) return fault;
+  // A file too short for its pixels fails before a block it cannot fill is
+  // allocated.
+  if (in.Remaining() < info.ImageSize) {
     FreeImage(Texture);
-    return false;
+    return Error("Could not read image data");
   }
-  Texture.ImageData.assign(TGA.ImageSize, 0);
-  if (ReadTGA(Texture.ImageData.data(), TGA.ImageSize) < TGA.ImageSize) {
-    Message("Could not read image data");
-    FreeImage(Texture);
-    return false;
-  }
-  for (std::size_t k = 0; k < static_cast<std::size_t>(TGA.ImageSize); k += TGA.BytesPerPixel) {
+  Texture.ImageData.assign(info.ImageSize, 0);
+  in.Read(Texture.ImageData.data(), info.ImageSize);
+  for (std::size_t k = 0; k < static_cast<std::size_t>(info.ImageSize); k += info.BytesPerPixel) {
     std::swap(Texture.ImageData[k], Texture.ImageData[k + 2]);
   }
-  fTGA.close();
-  return true;
+  return std::nullopt;
 }
 
-bool LoadCompressedTGA(TGATexture& Texture, const char* /*Filename*/) {
-  if (!ReadTGAInfo(Texture)) return false;
-  const std::uint64_t pixelCount = static_cast<std::uint64_t>(TGA.Heigh) * TGA.Width;
+std::optional<TGAFault> DecodeCompressed(Reader& in, TGATexture& Texture, TGARecord& info) {
+  if (auto fault = ReadInfo(in, Texture, info)) return fault;
+  const std::uint64_t pixelCount = static_cast<std::uint64_t>(info.Heigh) * info.Width;
   std::uint64_t currentPixel = 0;
-  const std::size_t bpp = TGA.BytesPerPixel;
+  const std::size_t bpp = info.BytesPerPixel;
   // The image grows as pixels are stored, so a short or lying file never
   // costs more memory than its packets describe; when the last pixel is
   // stored it is the full ImageSize block.
@@ -140,11 +119,7 @@ bool LoadCompressedTGA(TGATexture& Texture, const char* /*Filename*/) {
   std::array<std::uint8_t, 4> colorBuffer{};
 
   auto store = [&]() {
-    if (currentPixel == pixelCount) {
-      Message("Too many pixels read");
-      FreeImage(Texture);
-      return false;
-    }
+    if (currentPixel == pixelCount) return false;
     Texture.ImageData.push_back(colorBuffer[2]);
     Texture.ImageData.push_back(colorBuffer[1]);
     Texture.ImageData.push_back(colorBuffer[0]);
@@ -152,36 +127,105 @@ bool LoadCompressedTGA(TGATexture& Texture, const char* /*Filename*/) {
     ++currentPixel;
     return true;
   };
+  auto fail = [&](const char* text) {
+    FreeImage(Texture);
+    return Error(text);
+  };
 
   while (currentPixel < pixelCount) {
     std::uint8_t header = 0;
-    if (ReadTGA(&header, 1) < 1) {
-      Message("Could not read RLE header");
-      FreeImage(Texture);
-      return false;
-    }
+    if (in.Read(&header, 1) < 1) return fail("Could not read RLE header");
     if (header < 128) {
       for (int i = 0; i <= header; ++i) {
-        if (ReadTGA(colorBuffer.data(), bpp) < bpp) {
-          Message("Could not read image data");
-          FreeImage(Texture);
-          return false;
-        }
-        if (!store()) return false;
+        if (in.Read(colorBuffer.data(), bpp) < bpp) return fail("Could not read image data");
+        if (!store()) return fail("Too many pixels read");
       }
     } else {
-      if (ReadTGA(colorBuffer.data(), bpp) < bpp) {
-        Message("Could not read from file");
-        FreeImage(Texture);
-        return false;
-      }
+      if (in.Read(colorBuffer.data(), bpp) < bpp) return fail("Could not read from file");
       for (int i = 0; i < header - 127; ++i) {
-        if (!store()) return false;
+        if (!store()) return fail("Too many pixels read");
       }
     }
   }
-  fTGA.close();
+  return std::nullopt;
+}
+
+void Show(const TGAFault& fault) { MessageBoxA(nullptr, fault.Text, fault.Caption, MB_OK); }
+
+// Shows the fault, if any; true when there was none.
+bool Reported(const std::optional<TGAFault>& fault) {
+  if (fault) Show(*fault);
+  return !fault;
+}
+
+void CloseTGA() { fTGA = TGAFile{}; }
+
+// Reads a whole regular file. False when it cannot be opened or is not a
+// regular file (a folder opens on Linux but has no bytes to read); a fault
+// of the device while reading stops the program.
+bool ReadWholeFile(const char* path, std::vector<std::uint8_t>& bytes) {
+  const int fd = ::open(path, O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return false;
+  struct stat st {};
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    ::close(fd);
+    return false;
+  }
+  bytes.clear();
+  bytes.reserve(static_cast<std::size_t>(st.st_size));
+  std::uint8_t chunk[65536];
+  for (;;) {
+    const ssize_t n = ::read(fd, chunk, sizeof chunk);
+    if (n == 0) break;
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      ::close(fd);
+      RunError(Fault::IOError, "TGA read");
+    }
+    bytes.insert(bytes.end(), chunk, chunk + n);
+  }
+  ::close(fd);
   return true;
+}
+
+Reader FileReader() { return Reader{fTGA.Bytes, fTGA.Position}; }
+
+}  // namespace
+
+std::optional<TGAFault> DecodeTGA(std::span<const std::uint8_t> File, TGATexture& Texture) {
+  std::size_t position = 0;
+  Reader in{File, position};
+  TGAHeaderRecord header;
+  TGARecord info;
+  Kind kind{};
+  if (auto fault = ReadFileHeader(in, header, kind)) return fault;
+  return kind == Kind::Uncompressed ? DecodeUncompressed(in, Texture, info) : DecodeCompressed(in, Texture, info);
+}
+
+bool LoadTGA(TGATexture& Texture, const char* Filename) {
+  CloseTGA();
+  if (!ReadWholeFile(Filename, fTGA.Bytes)) {
+    CloseTGA();
+    Show(Error("Could not open texture file"));
+    return false;
+  }
+  Reader in = FileReader();
+  Kind kind{};
+  const bool ok = Reported(ReadFileHeader(in, TGAHeader, kind)) &&
+                  (kind == Kind::Uncompressed ? LoadUncompressedTGA(Texture, Filename)
+                                              : LoadCompressedTGA(Texture, Filename));
+  CloseTGA();
+  return ok;
+}
+
+bool LoadUncompressedTGA(TGATexture& Texture, const char* /*Filename*/) {
+  Reader in = FileReader();
+  return Reported(DecodeUncompressed(in, Texture, TGA));
+}
+
+bool LoadCompressedTGA(TGATexture& Texture, const char* /*Filename*/) {
+  Reader in = FileReader();
+  return Reported(DecodeCompressed(in, Texture, TGA));
 }
 
 void TextureLoadTGAID(const char* TGAFile, std::int32_t Num) {
@@ -231,6 +275,5 @@ void ResetTGATextureSlots() {
   for (TGATexture& t : TextureTGA2) t = TGATexture{};
   TGAHeader = TGAHeaderRecord{};
   TGA = TGARecord{};
-  fTGA.close();
-  fTGA.clear();
+  CloseTGA();
 }

@@ -2,11 +2,16 @@
 // run-length encoded (type 10), 24 or 32 bits, read into a second table of
 // texture slots. Every fault found in a file is shown in a message box and
 // leaves the slot's texture as it was.
+//
+// Decoding is a pure function of the file's bytes (DecodeTGA), which names
+// the fault it found; LoadTGA reads the file and shows that fault's box.
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
-#include <fstream>
+#include <optional>
+#include <span>
 #include <vector>
 
 #include "render/gl.h"
@@ -40,10 +45,17 @@ struct TGARecord {
   std::uint32_t Bpp = 0;
 };
 
+// The file of the load in progress: its bytes, read whole, and the read
+// position of the reader.
+struct TGAFile {
+  std::vector<std::uint8_t> Bytes;
+  std::size_t Position = 0;
+};
+
 extern std::array<TGATexture, kTGASlotLast + 1> TextureTGA2;
 extern TGAHeaderRecord TGAHeader;
 extern TGARecord TGA;
-extern std::ifstream fTGA;  // the file of the load in progress
+extern TGAFile fTGA;
 
 inline constexpr std::array<std::uint8_t, 12> uTGAcompare = {0, 0, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0};
 inline constexpr std::array<std::uint8_t, 12> cTGAcompare = {0, 0, 10, 0, 0, 0, 0, 0, 0, 0, 0, 0};
@@ -52,9 +64,24 @@ inline constexpr std::array<std::uint8_t, 12> cTGAcompare = {0, 0, 10, 0, 0, 0, 
 // "Could not allocate memory for image" instead of being allocated.
 inline constexpr std::uint64_t kMaxTGAPixels = 64ull * 1024 * 1024;
 
-// Reads a TGA file into `Texture`; true when the record was filled.
+// A fault found in a TGA file: the text and caption of its message box.
+struct TGAFault {
+  const char* Text;
+  const char* Caption;
+};
+
+// Decodes a whole TGA file held in memory into `Texture` (Width, Height, Bpp,
+// Typ, and ImageData as R, G, B (, A) rows in file order). Returns the fault
+// the reader reports for these bytes, or nothing when the record was filled;
+// after a fault ImageData is empty. Never reads outside `File`, and never
+// holds more image than the file's bytes describe.
+std::optional<TGAFault> DecodeTGA(std::span<const std::uint8_t> File, TGATexture& Texture);
+
+// Reads a TGA file into `Texture`; true when the record was filled. A path
+// that cannot be opened or is not a file shows "Could not open texture file".
 bool LoadTGA(TGATexture& Texture, const char* Filename);
-// Continue the file LoadTGA opened, after its first 12 bytes.
+// Continue the file LoadTGA read (fTGA), after its first 12 bytes; each
+// shows the message of the fault it finds.
 bool LoadUncompressedTGA(TGATexture& Texture, const char* Filename);
 bool LoadCompressedTGA(TGATexture& Texture, const char* Filename);
 

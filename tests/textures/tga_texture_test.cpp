@@ -1,7 +1,12 @@
 // The TGA reader and its slots: decoded pixels per depth and compression,
 // the upload through the GL capture, every fault with its message, and
 // truncated or lying files.
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+
 #include <cstring>
+#include <filesystem>
 
 #include "texture_fixture.h"
 
@@ -152,6 +157,16 @@ TEST_P(TgaFault, MessageAndSlotUnchanged) {
   EXPECT_TRUE(CaptureLog().empty());
   TextureTGASelectID(3);
   EXPECT_EQ(CapturedBoundTexture(), before);
+
+  // The decoder alone names the same fault and shows nothing.
+  ResetPlatform();
+  TGATexture record;
+  const auto fault = DecodeTGA(c.file, record);
+  ASSERT_TRUE(fault.has_value());
+  EXPECT_STREQ(fault->Text, c.text);
+  EXPECT_STREQ(fault->Caption, c.caption);
+  EXPECT_TRUE(record.ImageData.empty());
+  EXPECT_TRUE(HeadlessMessageBoxLog().empty());
 }
 
 Bytes Header(std::uint8_t type, int width, int height, int bits) {
@@ -207,6 +222,37 @@ TEST_F(TgaTexture, RunPastTheImageWritesNothing) {
   EXPECT_TRUE(record.ImageData.empty());
   EXPECT_EQ(record.TexID, 0u);
   EXPECT_EQ(CallCount("glGenTextures"), 0);
+}
+
+// A path that exists but cannot be read as a file (a folder, which opens on
+// Linux; a socket, which does not) is a file that cannot be opened: one box,
+// the slot as it was, and the program goes on.
+TEST_F(TgaTexture, PathThatIsNoFileCannotBeOpened) {
+  TextureLoadTGAID(Write("good.tga", EncodeTGA(TestPicture(2, 2))).c_str(), 5);
+  const GLuint before = TextureTGA2[5].TexID;
+  ASSERT_NE(before, 0u);
+
+  const std::string folder = Path("fico01.tga");
+  std::filesystem::create_directory(folder);
+  const std::string socketPath = Path("pino.tga");
+  const int sock = ::socket(AF_UNIX, SOCK_STREAM, 0);
+  ASSERT_GE(sock, 0);
+  sockaddr_un addr{};
+  addr.sun_family = AF_UNIX;
+  ASSERT_LT(socketPath.size(), sizeof addr.sun_path);
+  std::strcpy(addr.sun_path, socketPath.c_str());
+  ASSERT_EQ(::bind(sock, reinterpret_cast<const sockaddr*>(&addr), sizeof addr), 0);
+
+  for (const std::string& path : {folder, socketPath}) {
+    SCOPED_TRACE(path);
+    ResetPlatform();
+    ClearCaptureLog();
+    TextureLoadTGAID(path.c_str(), 5);
+    ExpectOneBox("Could not open texture file", "ERROR");
+    EXPECT_EQ(TextureTGA2[5].TexID, before);
+    EXPECT_TRUE(CaptureLog().empty());
+  }
+  ::close(sock);
 }
 
 TEST_F(TgaTexture, MissingFileIsSkippedSilently) {
