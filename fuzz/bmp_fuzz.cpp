@@ -1,5 +1,6 @@
 // Fuzz target: BMP decoding. Any input must be refused or decoded into a
-// consistent bitmap, without reading or writing out of bounds.
+// consistent bitmap no larger than the input can describe, without reading
+// or writing out of bounds.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -15,7 +16,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::uint64_t rowBits = static_cast<std::uint64_t>(dib.width) * dib.bitCount;
   if (dib.width <= 0 || dib.height <= 0 || dib.stride % 4 != 0 || dib.stride * 8ull < rowBits ||
       dib.bits.size() != static_cast<std::size_t>(dib.stride) * static_cast<std::size_t>(dib.height) ||
-      static_cast<std::uint64_t>(dib.width) * static_cast<std::uint64_t>(dib.height) > kMaxDibPixels ||
+      static_cast<std::uint64_t>(dib.width) * static_cast<std::uint64_t>(dib.height) >
+          kRlePixelsPerByte * size + kRlePixelAllowance ||
       (dib.bitCount <= 8 && dib.colors.size() != (1u << dib.bitCount))) {
     std::abort();
   }

@@ -1,8 +1,8 @@
 // BMP decoding for the layer's image loader. Every header field is checked
 // before it is used, every read goes through a bounds-checked cursor and every
 // write into the pixel rows is clipped, so no input can make the decoder read
-// or write outside its buffers; images above kMaxDibPixels are refused before
-// anything is allocated.
+// or write outside its buffers; the image is allocated only once the file is
+// known to fill it (see the bounds in bmp_decode.h).
 #include "platform/bmp_decode.h"
 
 #include <algorithm>
@@ -62,12 +62,14 @@ class Cursor {
 };
 
 // Clipped pixel writer for the expanded run-length images. Pixels outside
-// the image are dropped, as the platform's loader does.
+// the image are dropped, as the platform's loader does. With no rows
+// allocated it only follows the position (the stream's check).
 class IndexWriter {
  public:
   explicit IndexWriter(DecodedDib& dib) : dib_(dib) {}
   void Put(std::uint8_t index) {
-    if (x_ < static_cast<std::uint64_t>(dib_.width) && y_ < static_cast<std::uint64_t>(dib_.height)) {
+    if (!dib_.bits.empty() && x_ < static_cast<std::uint64_t>(dib_.width) &&
+        y_ < static_cast<std::uint64_t>(dib_.height)) {
       const std::size_t row = static_cast<std::size_t>(y_) * dib_.stride;
       if (dib_.bitCount == 8) {
         dib_.bits[row + x_] = index;
@@ -98,8 +100,9 @@ class IndexWriter {
   std::uint64_t y_ = 0;
 };
 
-// Expands BI_RLE8 / BI_RLE4 data. Returns false when the stream ends inside
-// a packet, or ends without its end-of-bitmap mark before the last row.
+// Expands BI_RLE8 / BI_RLE4 data into dib.bits (or, with no bits allocated,
+// only walks the stream). Returns false when the stream ends inside a
+// packet, or ends without its end-of-bitmap mark before the last row.
 bool ExpandRLE(std::span<const std::uint8_t> data, DecodedDib& dib) {
   const bool four = dib.bitCount == 4;
   Cursor in(data);
@@ -212,7 +215,6 @@ bool DecodeBMP(std::span<const std::uint8_t> file, DecodedDib& out) {
     height = -height;
   }
   if (width <= 0 || height <= 0) return false;
-  if (static_cast<std::uint64_t>(width) * static_cast<std::uint64_t>(height) > kMaxDibPixels) return false;
 
   // Compression must match the depth; compressed images are bottom-up only.
   switch (compression) {
@@ -307,6 +309,9 @@ bool DecodeBMP(std::span<const std::uint8_t> file, DecodedDib& out) {
       if (sizeImage > rest.size()) return false;
       data = rest.first(sizeImage);
     }
+    const std::uint64_t pixels = static_cast<std::uint64_t>(width) * static_cast<std::uint64_t>(height);
+    if (pixels > kRlePixelsPerByte * data.size() + kRlePixelAllowance) return false;
+    if (!ExpandRLE(data, out)) return false;  // the whole stream, before any image memory
     out.bits.assign(static_cast<std::size_t>(total), 0);
     return ExpandRLE(data, out);
   }

@@ -24,10 +24,19 @@ struct DecodedDib {
   std::uint32_t redMask = 0, greenMask = 0, blueMask = 0, alphaMask = 0;  // 16/32-bit layouts
 };
 
-// Pixel-count cap: larger images are refused rather than allocated.
-inline constexpr std::uint64_t kMaxDibPixels = 64ull * 1024 * 1024;
+// What a file can make the decoder allocate is bounded by the file itself.
+// Uncompressed pixels must all be in the file (the last row may lack its
+// padding). A run-length image may hold at most kRlePixelsPerByte pixels per
+// byte of its compressed data plus kRlePixelAllowance: an encoded run
+// covers at most 255 pixels with two bytes (127.5 a byte), so whole-row
+// encoders stay far inside it, and images that skip pixels with deltas,
+// line ends or an early end still decode when they are small (up to 256 x
+// 256) or skip no more than the bound allows.
+inline constexpr std::uint64_t kRlePixelsPerByte = 256;
+inline constexpr std::uint64_t kRlePixelAllowance = 65536;
 
 // Decodes a whole BMP file. Returns false, leaving `out` unspecified, for any
 // truncated, malformed, unsupported or oversized input; never reads or
-// writes out of bounds.
+// writes out of bounds. A run-length stream is checked whole before the
+// image is allocated, so a stream that ends early costs no image memory.
 bool DecodeBMP(std::span<const std::uint8_t> file, DecodedDib& out);

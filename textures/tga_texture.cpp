@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <filesystem>
+#include <new>
 
 #include "platform/checked.h"
 #include "platform/winapi.h"
@@ -83,10 +84,7 @@ std::optional<TGAFault> ReadInfo(Reader& in, TGATexture& Texture, TGARecord& inf
   }
   Texture.Typ = Texture.Bpp == 24 ? GL_RGB : GL_RGBA;
   info.BytesPerPixel = info.Bpp / 8;
-  // An image this large is not allocated: it is reported as out of memory.
-  if (static_cast<std::uint64_t>(info.Width) * info.Heigh > kMaxTGAPixels) {
-    return Error("Could not allocate memory for image");
-  }
+  // At most 4 x 65535 x 65535 bytes: the 32-bit size cannot overflow.
   info.ImageSize = info.BytesPerPixel * info.Width * info.Heigh;
   return std::nullopt;
 }
@@ -99,7 +97,12 @@ std::optional<TGAFault> DecodeUncompressed(Reader& in, TGATexture& Texture, TGAR
     FreeImage(Texture);
     return Error("Could not read image data");
   }
-  Texture.ImageData.assign(info.ImageSize, 0);
+  try {
+    Texture.ImageData.assign(info.ImageSize, 0);
+  } catch (const std::bad_alloc&) {
+    FreeImage(Texture);
+    return Error("Could not allocate memory for image");
+  }
   in.Read(Texture.ImageData.data(), info.ImageSize);
   for (std::size_t k = 0; k < static_cast<std::size_t>(info.ImageSize); k += info.BytesPerPixel) {
     std::swap(Texture.ImageData[k], Texture.ImageData[k + 2]);
@@ -132,7 +135,7 @@ std::optional<TGAFault> DecodeCompressed(Reader& in, TGATexture& Texture, TGARec
     return Error(text);
   };
 
-  while (currentPixel < pixelCount) {
+  while (currentPixel < pixelCount) try {
     std::uint8_t header = 0;
     if (in.Read(&header, 1) < 1) return fail("Could not read RLE header");
     if (header < 128) {
@@ -146,6 +149,8 @@ std::optional<TGAFault> DecodeCompressed(Reader& in, TGATexture& Texture, TGARec
         if (!store()) return fail("Too many pixels read");
       }
     }
+  } catch (const std::bad_alloc&) {
+    return fail("Could not allocate memory for image");
   }
   return std::nullopt;
 }
@@ -190,6 +195,16 @@ bool ReadWholeFile(const char* path, std::vector<std::uint8_t>& bytes) {
 
 Reader FileReader() { return Reader{fTGA.Bytes, fTGA.Position}; }
 
+// Whether the driver takes an image of this size. Only images with a side
+// beyond what every GL takes ask the driver.
+bool FitsGL(const TGATexture& texture) {
+  if (texture.Width <= kTGASideAlwaysTaken && texture.Height <= kTGASideAlwaysTaken) return true;
+  GLint limit = 0;
+  glGetIntegerv(GL_MAX_TEXTURE_SIZE, &limit);
+  return limit > 0 && texture.Width <= static_cast<std::uint32_t>(limit) &&
+         texture.Height <= static_cast<std::uint32_t>(limit);
+}
+
 }  // namespace
 
 std::optional<TGAFault> DecodeTGA(std::span<const std::uint8_t> File, TGATexture& Texture) {
@@ -233,6 +248,11 @@ void TextureLoadTGAID(const char* TGAFile, std::int32_t Num) {
   if (!std::filesystem::exists(TGAFile, ec)) return;
   TGATexture& texture = TextureTGA2[CheckIndex(Num, 0, kTGASlotLast, "TGA texture slot")];
   if (!LoadTGA(texture, TGAFile)) return;
+  if (!FitsGL(texture)) {
+    Show(Error("Invalid texture information"));
+    FreeImage(texture);
+    return;
+  }
 
   // Rows are tightly packed. GL reads rows aligned to 4 bytes (the unpack
   // alignment in force), so 24-bit rows whose byte count is not a multiple

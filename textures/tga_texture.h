@@ -60,9 +60,11 @@ extern TGAFile fTGA;
 inline constexpr std::array<std::uint8_t, 12> uTGAcompare = {0, 0, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0};
 inline constexpr std::array<std::uint8_t, 12> cTGAcompare = {0, 0, 10, 0, 0, 0, 0, 0, 0, 0, 0, 0};
 
-// Largest image the reader accepts (pixels); larger ones are reported as
-// "Could not allocate memory for image" instead of being allocated.
-inline constexpr std::uint64_t kMaxTGAPixels = 64ull * 1024 * 1024;
+// Image sides every GL takes (GL guarantees 64; drivers take far more). A
+// TGA with a longer side is checked against the driver's own limit before
+// its upload, and one that exceeds it is refused as "Invalid texture
+// information" rather than left without an image.
+inline constexpr std::uint32_t kTGASideAlwaysTaken = 1024;
 
 // A fault found in a TGA file: the text and caption of its message box.
 struct TGAFault {
@@ -74,7 +76,10 @@ struct TGAFault {
 // Typ, and ImageData as R, G, B (, A) rows in file order). Returns the fault
 // the reader reports for these bytes, or nothing when the record was filled;
 // after a fault ImageData is empty. Never reads outside `File`, and never
-// holds more image than the file's bytes describe.
+// holds more image than the file's bytes describe: uncompressed pixels must
+// all be there before the image is allocated, and a run-length image grows
+// only as its packets arrive (at most 128 pixels per packet of 1 + 3 or 4
+// bytes). "Could not allocate memory for image" means just that.
 std::optional<TGAFault> DecodeTGA(std::span<const std::uint8_t> File, TGATexture& Texture);
 
 // Reads a TGA file into `Texture`; true when the record was filled. A path

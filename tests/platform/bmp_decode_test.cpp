@@ -9,6 +9,8 @@
 
 #include "platform/bmp_decode.h"
 
+#include "largest_new.h"
+
 namespace {
 
 using Bytes = std::vector<std::uint8_t>;
@@ -325,6 +327,65 @@ std::vector<BadCase> BadCases() {
 
 INSTANTIATE_TEST_SUITE_P(Malformed, BmpRefused, ::testing::ValuesIn(BadCases()),
                          [](const auto& info) { return info.param.name; });
+
+// A run-length file costs no more image memory than its bytes can describe:
+// streams that end early are refused before the image is allocated, and an
+// image larger than the stated bound is refused outright. Streams that end
+// early or skip pixels, as encoders write them, still decode within it.
+struct RleBoundCase {
+  std::string name;
+  std::int32_t width, height;
+  Bytes stream;
+  bool decodes;
+};
+
+// Rows of `width` pixels of one colour as whole-row encoders write them:
+// runs of 255 and the rest, then an end of line.
+Bytes SolidRows(std::int32_t width, int rows) {
+  Bytes s;
+  for (int r = 0; r < rows; ++r) {
+    for (std::int32_t left = width; left > 0; left -= 255) s.insert(s.end(), {static_cast<std::uint8_t>(std::min(left, 255)), 7});
+    s.insert(s.end(), {0, 0});
+  }
+  return s;
+}
+
+Bytes Then(Bytes a, const Bytes& b) {
+  a.insert(a.end(), b.begin(), b.end());
+  return a;
+}
+
+TEST(BmpDecode, RunLengthImageMemoryIsBoundedByTheFile) {
+  const RleBoundCase cases[] = {
+      {"announces_8192_squared_and_ends_at_once", 8192, 8192, {0, 1}, false},
+      {"announces_8192_squared_with_no_data", 8192, 8192, {}, false},
+      {"rows_cut_before_the_end", 8160, 8, SolidRows(8160, 7), false},
+      {"small_image_ended_at_once", 256, 256, {0, 1}, true},
+      {"small_image_skipped_by_a_delta", 200, 300, {0, 2, 255, 255, 1, 9, 0, 1}, true},
+      {"whole_rows_of_a_large_image", 2048, 2048, Then(SolidRows(2048, 2048), {0, 1}), true},
+      {"large_image_ended_early", 2048, 2048, Then(SolidRows(2048, 100), {0, 1}), false},
+  };
+  for (const RleBoundCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    BmpBuilder s;
+    s.width = c.width;
+    s.height = c.height;
+    s.bitCount = 8;
+    s.compression = 1;
+    s.palette = Grey(16);
+    s.pixels = c.stream;
+    const Bytes file = s.Build();
+    const std::size_t image = static_cast<std::size_t>(c.width) * static_cast<std::size_t>(c.height);
+    ResetLargestNew();
+    DecodedDib dib;
+    EXPECT_EQ(DecodeBMP(file, dib), c.decodes);
+    if (c.decodes) {
+      EXPECT_EQ(dib.bits.size(), image);
+    } else {
+      EXPECT_LT(LargestNew(), image / 2) << "the refused image was allocated";
+    }
+  }
+}
 
 // Every prefix of valid files is either refused or decoded within bounds
 // (the sanitizer build checks the bounds); only the whole file decodes fully.

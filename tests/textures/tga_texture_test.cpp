@@ -199,7 +199,7 @@ INSTANTIATE_TEST_SUITE_P(
         FaultCase{"width_0", Header(2, 0, 2, 24), "Invalid texture information", "ERROR"},
         FaultCase{"height_0", Header(10, 2, 0, 24), "Invalid texture information", "ERROR"},
         FaultCase{"sixteen_bits", Plus(Header(2, 2, 2, 16), Bytes(8, 0)), "Invalid texture information", "ERROR"},
-        FaultCase{"larger_than_memory_allows", Header(2, 65535, 65535, 32), "Could not allocate memory for image",
+        FaultCase{"largest_image_without_its_pixels", Header(2, 65535, 65535, 32), "Could not read image data",
                   "ERROR"},
         FaultCase{"uncompressed_pixels_short", Plus(Header(2, 2, 2, 24), Bytes(11, 7)), "Could not read image data",
                   "ERROR"},
@@ -222,6 +222,56 @@ TEST_F(TgaTexture, RunPastTheImageWritesNothing) {
   EXPECT_TRUE(record.ImageData.empty());
   EXPECT_EQ(record.TexID, 0u);
   EXPECT_EQ(CallCount("glGenTextures"), 0);
+}
+
+// Size alone refuses nothing: a real image larger than 64 M pixels decodes
+// (runs of 128 pixels keep the file small). Whether the driver takes it is
+// asked only for images with a side beyond what every GL takes; one it does
+// not take is refused with a box, and the slot keeps its texture.
+TEST_F(TgaTexture, ImageSizeIsLimitedOnlyByTheDriver) {
+  {
+    const int width = 8193, height = 8192;
+    Bytes runs;
+    for (long left = static_cast<long>(width) * height; left > 0; left -= 128) {
+      const Bytes packet = {static_cast<std::uint8_t>(127 + std::min(left, 128L)), 1, 2, 3, 4};
+      runs.insert(runs.end(), packet.begin(), packet.end());
+    }
+    TGATexture record;
+    EXPECT_FALSE(DecodeTGA(Tga(10, width, height, 32, runs), record).has_value());
+    EXPECT_EQ(record.ImageData.size(), static_cast<std::size_t>(width) * height * 4);
+  }
+
+  TextureLoadTGAID(Write("good.tga", EncodeTGA(TestPicture(2, 2))).c_str(), 6);
+  const GLuint before = TextureTGA2[6].TexID;
+  GLint limit = 0;
+  glGetIntegerv(GL_MAX_TEXTURE_SIZE, &limit);
+  ASSERT_GT(limit, static_cast<GLint>(kTGASideAlwaysTaken));
+  struct Case {
+    int width;
+    bool taken;
+  };
+  for (const Case c : {Case{static_cast<int>(kTGASideAlwaysTaken), true}, Case{limit, true}, Case{limit + 1, false}}) {
+    SCOPED_TRACE(c.width);
+    ResetPlatform();
+    ClearCaptureLog();
+    // One row of c.width pixels in runs of 128.
+    Bytes runs;
+    for (int left = c.width; left > 0; left -= 128) {
+      const Bytes packet = {static_cast<std::uint8_t>(127 + std::min(left, 128)), 9, 8, 7};
+      runs.insert(runs.end(), packet.begin(), packet.end());
+    }
+    TextureLoadTGAID(Write("wide.tga", Tga(10, c.width, 1, 24, runs)).c_str(), 6);
+    EXPECT_EQ(CallCount("glGetIntegerv"), c.width > static_cast<int>(kTGASideAlwaysTaken) ? 1 : 0);
+    if (c.taken) {
+      EXPECT_TRUE(HeadlessMessageBoxLog().empty());
+      EXPECT_NE(TextureTGA2[6].TexID, before);
+    } else {
+      ExpectOneBox("Invalid texture information", "ERROR");
+      EXPECT_EQ(TextureTGA2[6].TexID, before);
+      EXPECT_EQ(CallCount("glGenTextures"), 0);
+    }
+    TextureTGA2[6].TexID = before;
+  }
 }
 
 // A path that exists but cannot be read as a file (a folder, which opens on
