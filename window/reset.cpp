@@ -12,6 +12,10 @@ void ResetWindowGlobals() {
   FullScreen = false;
   Active = false;
   Pixel_Format_Flags = 0;
+  SetTypeCursor = SetTypeIcon = 0;
+  CursorFile = IconFile = nullptr;
+  ShowStatusBar = false;
+  hStatus = nullptr;
   SetKey.fill(0);
   LeftMouseDown = LeftMouseDown2 = RightMouseDown = RightMouseDown2 = false;
   MouseFree = false;

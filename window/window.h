@@ -8,6 +8,7 @@
 #include "window/wndproc.h"
 
 // Puts the window and input globals back to their start values: handles,
-// size and mode, keys, mouse state and camera. Releases nothing: call it
+// size and mode, the class's cursor and icon choice, the status bar, keys,
+// mouse state and camera. Releases nothing: call it
 // when no window is open (or the old one is forgotten on purpose).
 void ResetWindowGlobals();

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -17,6 +18,9 @@ struct FrameSeen {
   bool windowExists = false;
   DWORD style = 0;
   RECT rect{};
+  std::int32_t lastMoveX = 0;  // SetOMX: the x of the last mouse move handled
+  HCURSOR classCursor = nullptr;
+  HICON classIcon = nullptr;
 };
 
 std::vector<FrameSeen> g_frames;
@@ -32,6 +36,13 @@ void RecordAndPlay(long frame) {
     seen.style = static_cast<DWORD>(GetWindowLongPtrA(hWindow, GWL_STYLE));
     GetWindowRect(hWindow, &seen.rect);
   }
+  seen.lastMoveX = SetOMX;
+  WNDCLASSEXA cls{};
+  cls.cbSize = sizeof cls;
+  if (GetClassInfoExA(nullptr, kGLWindowClass, &cls)) {
+    seen.classCursor = cls.hCursor;
+    seen.classIcon = cls.hIcon;
+  }
   g_frames.push_back(seen);
   for (const auto& [at, step] : g_script)
     if (at == frame) step(hWindow);
@@ -40,6 +51,10 @@ void RecordAndPlay(long frame) {
 }
 
 void PressEscape(HWND wnd) { PostMessageA(wnd, WM_KEYDOWN, VK_ESCAPE, 0); }
+void ThreeMovesThenEscape(HWND wnd) {
+  for (int x : {11, 21, 31}) PostMessageA(wnd, WM_MOUSEMOVE, 0, MAKELPARAM(x, 5));
+  PressEscape(wnd);
+}
 void CloseButton(HWND wnd) { HeadlessCloseRequest(wnd); }
 void LeftDown(HWND wnd) { HeadlessMouseButtonClient(wnd, MouseButton::Left, true, 100, 100); }
 void LeftMoveRight30(HWND wnd) { HeadlessMouseMoveClient(wnd, 130, 100); }
@@ -152,6 +167,35 @@ TEST_F(Entry, DragsInTheRunningLoopTurnAndMoveTheGarden) {
   }
   EXPECT_TRUE(sawDepth);
   EXPECT_TRUE(sawTurn);
+}
+
+// Each frame handles at most one message: four messages queued at once are
+// handled in four frames, in order, and the frames between see each move.
+TEST_F(Entry, EachFrameHandlesAtMostOneMessage) {
+  g_script = {{1, ThreeMovesThenEscape}};
+  EXPECT_EQ(GardenRun(), 0);
+  std::vector<std::int32_t> seen;
+  for (const FrameSeen& f : g_frames)
+    if (seen.empty() || f.lastMoveX != seen.back()) seen.push_back(f.lastMoveX);
+  EXPECT_EQ(seen, (std::vector<std::int32_t>{0, 11, 21, 31}));
+  ASSERT_GE(g_frames.size(), 5u);
+  const std::size_t last = g_frames.size() - 1;
+  EXPECT_FALSE(g_frames[last].active) << "Esc, queued last, ends the loop last";
+  EXPECT_EQ(g_frames[last - 1].lastMoveX, 31);
+  EXPECT_TRUE(g_frames[last - 1].active);
+  EXPECT_EQ(g_frames[last - 3].lastMoveX, 11);
+}
+
+// The window class takes the cursor and icon chosen before the window is
+// made: the standard arrow and the standard application icon.
+TEST_F(Entry, WindowClassHasTheArrowCursorAndTheApplicationIcon) {
+  g_script = {{1, PressEscape}};
+  EXPECT_EQ(GardenRun(), 0);
+  ASSERT_FALSE(g_frames.empty());
+  EXPECT_NE(g_frames[0].classCursor, nullptr);
+  EXPECT_EQ(g_frames[0].classCursor, LoadCursorA(nullptr, MAKEINTRESOURCEA(32512)));
+  EXPECT_NE(g_frames[0].classIcon, nullptr);
+  EXPECT_EQ(g_frames[0].classIcon, LoadIconA(nullptr, MAKEINTRESOURCEA(32512)));
 }
 
 TEST_F(Entry, StartUpSetsTheStateAndTheLightBeforeTheFirstFrame) {

@@ -106,6 +106,49 @@ TEST_F(WindowProcedure, DragsTurnAndMoveTheCameraScaledBySpeed) {
   }
 }
 
+// Each camera update is worked in extended precision and rounded to single
+// once. Single-precision arithmetic would miss every value below by an ulp
+// or two (shown beside each), so they are compared exactly.
+struct ExactCase {
+  const char* what;
+  float start;
+  int dy;           // pixels of motion
+  bool mouseLook;   // divisor 100 (mouse look, YRot) instead of 10 (right drag, Depth)
+  float expected;
+};
+
+TEST_F(WindowProcedure, CameraUpdatesAreRoundedToSingleOnce) {
+  const ExactCase cases[] = {
+      {"right drag down 3 from 1", 1, 3, false, 0.4f},                   // single: 0.399999976
+      {"right drag down 7 from 1", 1, 7, false, -0.4f},                  // single: -0.399999976
+      {"right drag down 13 from 1", 1, 13, false, -1.6f},                // single: -1.5999999
+      {"right drag up 11 from -2.5", -2.5f, -11, false, -0.3f},          // single: -0.299999952
+      {"right drag down 29 from 7.3", 7.3f, 29, false, 1.50000024f},     // single: 1.5
+      {"mouse look 29 above the centre from 1", 1, 29, true, 0.42f},     // single: 0.420000017
+  };
+  MSpeed = 2;
+  SetForegroundWindow(hWindow);
+  for (const ExactCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    if (c.mouseLook) {
+      MouseFree = true;
+      YRot = YRot2 = c.start;
+      SetCursorPos(Width / 2, Height / 2 - c.dy);
+      GLWndProc(hWindow, WM_MOUSEMOVE, 0, 0);
+      MouseFree = false;
+      EXPECT_EQ(YRot, c.expected);
+      EXPECT_EQ(YRot2, c.expected);
+    } else {
+      Depth = Depth2 = c.start;
+      GLWndProc(hWindow, WM_RBUTTONDOWN, 0, MAKELPARAM(100, 100));
+      GLWndProc(hWindow, WM_MOUSEMOVE, 0, MAKELPARAM(100, 100 + c.dy));
+      GLWndProc(hWindow, WM_RBUTTONUP, 0, MAKELPARAM(100, 100 + c.dy));
+      EXPECT_EQ(Depth, c.expected);
+      EXPECT_EQ(Depth2, c.expected);
+    }
+  }
+}
+
 TEST_F(WindowProcedure, LeftReleaseZeroesTheAnchors) {
   MSpeed = 2;
   HeadlessMouseButtonClient(hWindow, MouseButton::Left, true, 40, 50);
@@ -160,6 +203,74 @@ TEST_F(WindowProcedure, MouseLookRecentresTheCursorAndClampsTheVerticalAngle) {
   EXPECT_FLOAT_EQ(YRot, -60);
   EXPECT_FLOAT_EQ(YRot2, -60);
   EXPECT_FLOAT_EQ(XRot, 1);
+}
+
+// Painting validates the window and paints the status bar in between, and
+// draws nothing: drawing belongs to the frame loop. Without it the window
+// would ask to be painted on every frame and crowd out the input.
+class WindowWithStatusBar : public HeadlessWindowTest {
+ protected:
+  void SetUp() override {
+    HeadlessWindowTest::SetUp();
+    ShowStatusBar = true;
+    OpenWindow(false);
+    Pump();
+    ASSERT_NE(hStatus, nullptr);
+    ClearCaptureLog();
+  }
+  static bool WantsPaint(HWND w) {
+    MSG m;
+    return PeekMessageA(&m, w, WM_PAINT, WM_PAINT, PM_NOREMOVE) != 0;
+  }
+};
+
+TEST_F(WindowWithStatusBar, PaintValidatesBothWindowsAndDrawsNothing) {
+  InvalidateRect(hWindow, nullptr, FALSE);
+  InvalidateRect(hStatus, nullptr, FALSE);
+  ASSERT_TRUE(WantsPaint(hWindow));
+  ASSERT_TRUE(WantsPaint(hStatus));
+  EXPECT_EQ(GLWndProc(hWindow, WM_PAINT, 0, 0), 0);
+  EXPECT_FALSE(WantsPaint(hWindow));
+  EXPECT_FALSE(WantsPaint(hStatus));
+  EXPECT_TRUE(CaptureLog().empty());
+}
+
+// Messages that end in the default procedure first bring the status bar up
+// to date when their WParam is 0; those with a WParam, and those answered
+// without the default procedure, leave it waiting.
+TEST_F(WindowWithStatusBar, DefaultTailUpdatesTheStatusBarOnlyForWParamZero) {
+  struct Case {
+    const char* what;
+    UINT message;
+    WPARAM wParam;
+    bool updated;
+  };
+  const Case cases[] = {
+      {"mouse move", WM_MOUSEMOVE, 0, true},
+      {"unknown message", WM_USER + 1, 0, true},
+      {"key up", WM_KEYUP, 'A', false},
+      {"system command", WM_SYSCOMMAND, SC_SCREENSAVE, false},
+      {"command, answered directly", WM_COMMAND, 0, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    InvalidateRect(hStatus, nullptr, FALSE);
+    GLWndProc(hWindow, c.message, c.wParam, 0);
+    EXPECT_EQ(WantsPaint(hStatus), !c.updated);
+  }
+}
+
+// System commands have no case of their own: each goes to the default
+// procedure, so the screen saver and monitor power commands do what the
+// desktop does with them, and the window menu's Close closes the window.
+TEST_F(WindowProcedure, SystemCommandsGoToTheDefaultProcedure) {
+  for (WPARAM command : {SC_SCREENSAVE, SC_MONITORPOWER}) {
+    EXPECT_EQ(GLWndProc(hWindow, WM_SYSCOMMAND, command, 0), DefWindowProcA(hWindow, WM_SYSCOMMAND, command, 0));
+    EXPECT_TRUE(Active);
+  }
+  GLWndProc(hWindow, WM_SYSCOMMAND, SC_CLOSE, 0);
+  EXPECT_FALSE(Active);
+  EXPECT_FALSE(IsWindow(hWindow));
 }
 
 }  // namespace
