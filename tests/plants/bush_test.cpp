@@ -2,12 +2,12 @@
 
 #include <gtest/gtest.h>
 
-#include "plant_capture.h"
+#include "plant_test.h"
 #include "plants/tree.h"
 
 namespace {
 
-using namespace plantcapture;
+using namespace planttest;
 
 using BushTest = PlantTest;
 
@@ -19,37 +19,44 @@ GLuint BuildBush(std::int32_t NumLevel) {
   return Bush;
 }
 
+// Draws: one discarded, then 13 per inner node (yaw, and per child the
+// saved-seed pair, yaw and tilt) and one per tip (its yaw). Depth N has
+// (3^N - 1) / 2 inner nodes and 3^N tips; only the inner nodes below the
+// root call the segment.
 TEST_F(BushTest, DrawsSegmentsAndCrownsFollowTheDepth) {
   struct Case {
     std::int32_t numLevel;
     std::uint64_t draws;
     int segments, crowns;
   };
-  const Case cases[] = {{0, 2, 0, 1}, {1, 17, 0, 3}, {2, 1 + 52 + 9, 3, 9}, {4, 602, 39, 81}};
+  const Case cases[] = {
+      {0, 2, 0, 1},           // 1 discarded + 1 tip; the root is the crown
+      {1, 17, 0, 3},          // 1 + 13 root + 3 tips; the root has no segment
+      {2, 1 + 52 + 9, 3, 9},  // 1 + 13 x (1 + 3) inner + 9 tips; 3 level-1 segments
+      {4, 602, 39, 81},       // 1 + 13 x 40 inner + 81 tips; 3 + 9 + 27 segments
+  };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "NumLevel " << c.numLevel);
-    ResetRandom();
-    InstallGLCapture();
-    Markers = {};
+    FreshStart();
     ASSERT_EQ(BuildBush(c.numLevel), kPlant);
     EXPECT_EQ(RandomDraws(), c.draws);
     const auto& plant = CapturedListCalls(kPlant);
-    EXPECT_EQ(CountListCalls(plant, kRamo), c.segments);
-    EXPECT_EQ(CountListCalls(plant, kChioma), c.crowns);
-    EXPECT_EQ(CountCalls(plant, "glBegin"), 0);
+    EXPECT_EQ(CallsTo(plant, kRamo), c.segments);
+    EXPECT_EQ(CallsTo(plant, kChioma), c.crowns);
+    EXPECT_EQ(Count(plant, "glBegin"), 0);  // only transforms and list calls
     // Standing one unit below the list's origin, inside one block.
-    ASSERT_EQ(PlantBlocks(plant).size(), 1u);
-    const long drop = FindCall(plant, "glTranslatef", 0);
+    ASSERT_EQ(PlantBlocks(plant).size(), 1u);  // one branch system
+    const long drop = Find(plant, "glTranslatef", {0});
     ASSERT_GE(drop, 0);
     EXPECT_EQ(plant[static_cast<std::size_t>(drop)].arg(1), -1);
-    // Executed, every crown shows eight leaves; the stacks come back.
-    ExecuteCapturedList(kPlant);
+    // Executed, every crown shows eight leaves (four passes of two); the
+    // stacks come back.
+    ExpectBalanced(kPlant);
     EXPECT_EQ(CapturedListExecutions(kFoglie), 8u * static_cast<unsigned>(c.crowns));
-    EXPECT_EQ(CapturedStackDepth(GL_MODELVIEW), 1);
-    EXPECT_EQ(CapturedAttribStackDepth(), 0);
-    EXPECT_EQ(Markers.wood, 1);
-    EXPECT_EQ(Markers.leaf, 1);
-    EXPECT_EQ(Markers.leafMaterial, 1);
+    // Each callback runs once, while its component list is compiled.
+    EXPECT_EQ(RunsOf(kWood), 1);
+    EXPECT_EQ(RunsOf(kLeaf), 1);
+    EXPECT_EQ(RunsOf(kLeafMaterial), 1);
   }
 }
 
@@ -58,36 +65,32 @@ TEST_F(BushTest, RecursionAnglesReplayTheSequenceInOrder) {
   // The discarded draw, the root's twist, then per branch the saved-seed
   // pair, heading and tilt, and the tip's twist.
   ResetRandom();
-  static_cast<void>(Random());
+  SkipDraws(1);
   std::vector<double> yaws{NextAngle(180, 0)};
   std::vector<double> tilts;
   for (double b : {110.0, -130.0, -20.0}) {
-    static_cast<void>(Random());
-    static_cast<void>(Random());
+    SkipDraws(2);
     yaws.push_back(NextAngle(40, b));
     tilts.push_back(NextAngle(20, 30));
     yaws.push_back(NextAngle(180, 0));
   }
-  const auto& plant = CapturedListCalls(kPlant);
-  EXPECT_EQ(Rotations(plant, 0, 1, 0), yaws);
-  EXPECT_EQ(Rotations(plant, 0, 0, 1), tilts);
+  EXPECT_EQ(Rotations(kPlant, 0, 1, 0), yaws);
+  EXPECT_EQ(Rotations(kPlant, 0, 0, 1), tilts);
 }
 
 TEST_F(BushTest, EachPlantContinuesTheSequenceOfThePlantsBeforeIt) {
   // Same calls in a fresh run: same bushes. A second bush in one run, or a
   // tree built first, gives a different bush.
-  const auto yawsOf = [](GLuint list) { return Rotations(CapturedListCalls(list), 0, 1, 0); };
+  const auto yawsOf = [](GLuint list) { return Rotations(list, 0, 1, 0); };
   const GLuint first = BuildBush(3);
   const auto firstYaws = yawsOf(first);
   const GLuint second = BuildBush(3);
   EXPECT_NE(yawsOf(second), firstYaws);
 
-  ResetRandom();
-  InstallGLCapture();
+  FreshStart();
   EXPECT_EQ(yawsOf(BuildBush(3)), firstYaws);
 
-  ResetRandom();
-  InstallGLCapture();
+  FreshStart();
   GLuint tree = 0;
   TreeAdvancedFractal3D(tree, MarkLeaf, MarkWood, MarkLeafMaterial, 12, 2, 0.2f);
   GLuint bush = 0;

@@ -6,24 +6,15 @@
 
 #include <cmath>
 
-#include "plant_probe.h"
+#include "plant_test.h"
 
 namespace {
 
-using namespace plantprobe;
+using namespace planttest;
 
-void MatShort() {
-  Runs().push_back({"MatShort", RandomDraws()});
-  glColor3f(0.1f, 0, 0);
-}
-void MatMiddle() {
-  Runs().push_back({"MatMiddle", RandomDraws()});
-  glColor3f(0.2f, 0, 0);
-}
-void MatTall() {
-  Runs().push_back({"MatTall", RandomDraws()});
-  glColor3f(0.3f, 0, 0);
-}
+void MatShort() { Mark(kShortGrass); }
+void MatMiddle() { Mark(kMiddleGrass); }
+void MatTall() { Mark(kTallGrass); }
 
 constexpr GLuint Erba1 = 1, Erba2 = 2, Erba3 = 3, Patch = 4;
 
@@ -86,12 +77,15 @@ class PatchReader {
       Expect("glPopMatrix");
     }
     Expect("glPopMatrix");
+    // Random(3) + 3 + 1 children.
     const int children = static_cast<int>(yaws.size());
     if (children < 4 || children > 6) {
       ADD_FAILURE() << "activation with " << children << " children";
       return tuft;
     }
     ++childCounts[children];
+    // The twist and the child count, then per child the saved-seed pair
+    // and the yaw.
     draws_ += 2 + 3 * static_cast<std::uint64_t>(children);
     const int RndTmp = children - 1;
     for (int I = 0; I < children; ++I) {
@@ -112,7 +106,7 @@ class PatchReader {
   std::uint64_t draws_ = 1;  // the discarded draw
 };
 
-class GrassGenerator : public PlantFixture {};
+using GrassGenerator = PlantTest;
 
 // The tuft lists and their materials come before any draw; the patch's
 // draws, frames, yaws and tufts agree with the placement rules.
@@ -120,14 +114,14 @@ TEST_F(GrassGenerator, PatchFollowsThePlacementTree) {
   GLuint Erba = 0;
   GrassAdvancedFractal3D(Erba, MatShort, MatMiddle, MatTall, 6, 1, 2);
   ASSERT_EQ(Erba, Patch);
-  ASSERT_EQ(Runs().size(), 3u);
-  EXPECT_EQ(Runs()[0].name, "MatShort");
-  EXPECT_EQ(Runs()[1].name, "MatMiddle");
-  EXPECT_EQ(Runs()[2].name, "MatTall");
-  for (const CallbackRun& r : Runs()) EXPECT_EQ(r.draws, 0u);
-  EXPECT_EQ(ColourMarks(Erba1, 0.1f), 1);
-  EXPECT_EQ(ColourMarks(Erba2, 0.2f), 1);
-  EXPECT_EQ(ColourMarks(Erba3, 0.3f), 1);
+  ASSERT_EQ(Runs().size(), 3u);  // one material per tuft list
+  EXPECT_EQ(Runs()[0].tag, kShortGrass);
+  EXPECT_EQ(Runs()[1].tag, kMiddleGrass);
+  EXPECT_EQ(Runs()[2].tag, kTallGrass);
+  for (const MarkerRun& r : Runs()) EXPECT_EQ(r.draws, 0u);
+  EXPECT_EQ(Count(Erba1, kShortGrass), 1);
+  EXPECT_EQ(Count(Erba2, kMiddleGrass), 1);
+  EXPECT_EQ(Count(Erba3, kTallGrass), 1);
 
   PatchReader reader(Patch);
   EXPECT_EQ(reader.Read(), RandomDraws());
@@ -148,7 +142,7 @@ TEST_F(GrassGenerator, LaterPatchFollowsTheSameRules) {
   GLuint Erba = 0;
   GrassAdvancedFractal3D(Erba, MatShort, MatMiddle, MatTall, 6, 1, 2);
   PatchReader reader(Patch);
-  EXPECT_EQ(reader.Read() + 5, RandomDraws());
+  EXPECT_EQ(reader.Read() + 5, RandomDraws());  // the five draws taken before the patch
 }
 
 // Tufts with the demo's arguments: one band of 7 column pairs, radius
@@ -162,9 +156,9 @@ TEST_F(GrassGenerator, TuftShapes) {
   for (int k = 0; k < 3; ++k) {
     SCOPED_TRACE(k);
     ExecuteCapturedList(tufts[k]);
-    ASSERT_EQ(CapturedPrimitives().size(), 1u);
+    ASSERT_EQ(CapturedPrimitives().size(), 1u);  // NumCircle 1
     const CapturedPrimitive& strip = CapturedPrimitives()[0];
-    EXPECT_EQ(strip.count, 14u);
+    EXPECT_EQ(strip.count, 14u);  // 2 x (Quality 6 + 1) columns
     EXPECT_TRUE(strip.twoSide);
     EXPECT_FALSE(strip.cullFace);
     EXPECT_TRUE(strip.alphaTest);

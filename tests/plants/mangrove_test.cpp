@@ -4,13 +4,13 @@
 
 #include <gtest/gtest.h>
 
-#include "plant_probe.h"
+#include "plant_test.h"
 
 namespace {
 
-using namespace plantprobe;
+using namespace planttest;
 
-class MangroveGenerator : public PlantFixture {};
+using MangroveGenerator = PlantTest;
 
 // Lists in compile order: the tree's four component lists, the tree list,
 // the root generator's segment and root lists, the plant list.
@@ -19,47 +19,48 @@ constexpr GLuint Ramo = 1, Foglie = 2, Chioma = 3, Fusto = 4, Albero = 5, RadixR
 
 TEST_F(MangroveGenerator, DepthFourDrawsAndStructure) {
   GLuint Mangrovia = 0;
-  MangroveTypeAdvancedFractal3D(Mangrovia, LeafPoint, MatWood, MatGreen, 12, 4, 0.4f);
+  MangroveTypeAdvancedFractal3D(Mangrovia, MarkLeaf, MarkWood, MarkLeafMaterial, 12, 4, 0.4f);
   ASSERT_EQ(Mangrovia, Plant);
-  // Discarded draw, two recursions of 601, then the roots' 358.
+  // Discarded draw (the trunk has no jitter), two recursions of 13 per
+  // inner node x 40 + 1 per tip x 81 = 601, then the roots' 358 (1
+  // discarded + 17 per activation x (1 + 4 + 16)).
   EXPECT_EQ(RandomDraws(), 1u + 601 + 601 + 358);
 
   // Callbacks run while the component lists compile: none of the tree's
   // meshes draws, the roots' material runs after the tree's draws.
-  ASSERT_EQ(Runs().size(), 5u);
-  const char* names[5] = {"MatWood", "MatGreen", "LeafPoint", "MatWood", "MatWood"};
-  const std::uint64_t draws[5] = {0, 0, 0, 0, 1203};
+  ASSERT_EQ(Runs().size(), 5u);  // segment, leaf material and model, trunk, root segment
+  const Tag tags[5] = {kWood, kLeafMaterial, kLeaf, kWood, kWood};
+  const std::uint64_t draws[5] = {0, 0, 0, 0, 1203};  // 1 + 601 + 601 before the roots
   for (std::size_t i = 0; i < 5; ++i) {
-    EXPECT_EQ(Runs()[i].name, names[i]);
+    EXPECT_EQ(Runs()[i].tag, tags[i]);
     EXPECT_EQ(Runs()[i].draws, draws[i]);
   }
-  EXPECT_EQ(ColourMarks(Ramo, 0.5f), 1);
-  EXPECT_EQ(ColourMarks(Fusto, 0.5f), 1);
-  EXPECT_EQ(ColourMarks(RadixRamo, 0.5f), 1);
-  EXPECT_EQ(ColourMarks(Foglie, 0), 1);
+  EXPECT_EQ(Count(Ramo, kWood), 1);  // one material per wood list
+  EXPECT_EQ(Count(Fusto, kWood), 1);
+  EXPECT_EQ(Count(RadixRamo, kWood), 1);
+  EXPECT_EQ(Count(Foglie, kLeafMaterial), 1);
 
-  // The tree: trunk once, 39 + 40 segments, 81 + 81 crowns.
-  EXPECT_EQ(CallsOf(Albero, Fusto), 1);
-  EXPECT_EQ(CallsOf(Albero, Ramo), 79);
-  EXPECT_EQ(CallsOf(Albero, Chioma), 162);
-  EXPECT_EQ(CallsOf(Radici, RadixRamo), 20);  // roots at depth 3
-  EXPECT_EQ(CallsOf(Chioma, Foglie), 8);
+  // The tree: the trunk at the main root; segments at its levels 1..3
+  // (3 + 9 + 27) and at every inner level of the second system (1 + 3 + 9
+  // + 27); 3^4 crowns in each.
+  EXPECT_EQ(CallsTo(Albero, Fusto), 1);
+  EXPECT_EQ(CallsTo(Albero, Ramo), 79);     // 39 + 40
+  EXPECT_EQ(CallsTo(Albero, Chioma), 162);  // 81 + 81
+  EXPECT_EQ(CallsTo(Radici, RadixRamo), 20);  // roots at depth 3: levels 1 and 2, 4 + 16
+  EXPECT_EQ(CallsTo(Chioma, Foglie), 8);      // four passes of two
   // Height 2 twice: the top of the trunk, and the second branch system's base.
-  int twoUp = 0;
-  for (const CapturedCall& c : CapturedListCalls(Albero))
-    twoUp += (Is(c, "glTranslatef") && c.arg(1) == 2) ? 1 : 0;
-  EXPECT_EQ(twoUp, 2);
+  EXPECT_EQ(Count(Albero, "glTranslatef", {0, 2}), 2);
 
   ExpectBalanced(Mangrovia);
-  EXPECT_EQ(CapturedListExecutions(Chioma), 162u);
-  EXPECT_EQ(Primitives(GL_POINTS), 162 * 8);
+  EXPECT_EQ(CapturedListExecutions(Chioma), 162u);  // 81 + 81 tips
+  EXPECT_EQ(ExecutedLeaves().size(), 162u * 8);  // eight leaves a crown
 }
 
 // The plant list: the tree raised 0.35, the roots from 0.7 above that at
 // 1.2 times their size.
 TEST_F(MangroveGenerator, PlantListPlacesTreeAndRoots) {
   GLuint Mangrovia = 0;
-  MangroveTypeAdvancedFractal3D(Mangrovia, LeafPoint, MatWood, MatGreen, 6, 1, 1);
+  MangroveTypeAdvancedFractal3D(Mangrovia, MarkLeaf, MarkWood, MarkLeafMaterial, 6, 1, 1);
   const std::vector<ExpectedCall> expected = {
       {"glPushMatrix", {}},
       {"glPushAttrib", {GL_LIGHTING_BIT}},
@@ -73,19 +74,19 @@ TEST_F(MangroveGenerator, PlantListPlacesTreeAndRoots) {
       {"glPopAttrib", {}},
       {"glPopMatrix", {}},
   };
-  ExpectListCalls(Mangrovia, expected);
+  ExpectCalls(Mangrovia, expected);
 }
 
 // Depth 0: two crowns and no trunk in the tree list; the roots keep their
 // three levels.
 TEST_F(MangroveGenerator, DepthZeroKeepsTheRoots) {
   GLuint Mangrovia = 0;
-  MangroveTypeAdvancedFractal3D(Mangrovia, LeafPoint, MatWood, MatGreen, 12, 0, 0.4f);
-  EXPECT_EQ(RandomDraws(), 1u + 1 + 1 + 358);
-  EXPECT_EQ(CallsOf(Albero, Chioma), 2);
-  EXPECT_EQ(CallsOf(Albero, Fusto), 0);
-  EXPECT_EQ(CallsOf(Albero, Ramo), 0);
-  EXPECT_EQ(CallsOf(Radici, RadixRamo), 20);
+  MangroveTypeAdvancedFractal3D(Mangrovia, MarkLeaf, MarkWood, MarkLeafMaterial, 12, 0, 0.4f);
+  EXPECT_EQ(RandomDraws(), 1u + 1 + 1 + 358);  // discarded, one tip per system, the roots
+  EXPECT_EQ(CallsTo(Albero, Chioma), 2);  // each system is a single tip
+  EXPECT_EQ(CallsTo(Albero, Fusto), 0);
+  EXPECT_EQ(CallsTo(Albero, Ramo), 0);
+  EXPECT_EQ(CallsTo(Radici, RadixRamo), 20);  // 4 + 16
   ExpectBalanced(Mangrovia);
   EXPECT_EQ(CapturedListExecutions(Fusto), 0u);  // nor the tap root
 }
@@ -94,16 +95,16 @@ TEST_F(MangroveGenerator, DepthZeroKeepsTheRoots) {
 // from 0.25 down to -0.75, widest at its top.
 TEST_F(MangroveGenerator, TrunkProfileAndTapRoot) {
   GLuint Mangrovia = 0;
-  MangroveTypeAdvancedFractal3D(Mangrovia, LeafPoint, MatWood, MatGreen, 12, 1, 0.4f);
+  MangroveTypeAdvancedFractal3D(Mangrovia, MarkLeaf, MarkWood, MarkLeafMaterial, 12, 1, 0.4f);
   ExecuteCapturedList(Fusto);
   const auto& prims = CapturedPrimitives();
   const auto& verts = CapturedVertices();
-  ASSERT_EQ(prims.size(), 20u);  // ten trunk bands, ten tap-root bands
+  ASSERT_EQ(prims.size(), 20u);  // ten trunk bands, ten tap-root bands (no joint sphere)
   // Radius at the band edges from height 2 down to the foot.
   const double radius[11] = {0.06, 0.06, 0.065, 0.07, 0.075, 0.08, 0.11, 0.16, 0.21, 0.16, 0};
   for (std::size_t band = 0; band < 10; ++band) {
     SCOPED_TRACE(band);
-    ASSERT_EQ(prims[band].count, 26u);
+    ASSERT_EQ(prims[band].count, 26u);  // 2 x (Quality 12 + 1) columns
     for (std::size_t v = 0; v < 26; ++v) {
       const CapturedVertex& p = verts[prims[band].first + v];
       const std::size_t edge = band + v % 2;  // even: top edge, odd: bottom edge

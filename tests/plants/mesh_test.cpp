@@ -6,12 +6,12 @@
 #include <numbers>
 #include <vector>
 
-#include "plant_capture.h"
+#include "plant_test.h"
 #include "support/fault.h"
 
 namespace {
 
-using namespace plantcapture;
+using namespace planttest;
 
 using MeshTest = PlantTest;
 
@@ -30,13 +30,13 @@ std::vector<double> BottomRadii(double R, std::vector<double> deltas) {
 void ExpectTube(const std::vector<double>& bottom, int NumLine, float R, float H, float TSize) {
   const auto& prims = CapturedPrimitives();
   const auto& verts = CapturedVertices();
-  ASSERT_EQ(prims.size(), 10u);
+  ASSERT_EQ(prims.size(), 10u);  // one strip per band
   const float major = static_cast<float>(static_cast<double>(H) / 10);
   const float minor = static_cast<float>(2.0 * std::numbers::pi / NumLine);
   for (std::size_t i = 0; i < 10; ++i) {
     SCOPED_TRACE(testing::Message() << "band " << i);
     ASSERT_EQ(prims[i].mode, GL_TRIANGLE_STRIP);
-    ASSERT_EQ(prims[i].count, static_cast<std::size_t>(2 * (NumLine + 1)));
+    ASSERT_EQ(prims[i].count, static_cast<std::size_t>(2 * (NumLine + 1)));  // top and bottom vertex per column
     const double top = i == 0 ? R : bottom[i - 1];
     const float z0 = static_cast<float>(static_cast<double>(H) - static_cast<double>(i) * major);
     for (int j = 0; j <= NumLine; ++j) {
@@ -76,7 +76,7 @@ TEST_F(MeshTest, SegmentRowsWidenBandByBandAndDrawNothing) {
     for (int k = 1; k <= 9; ++k) deltas.push_back(c.step * k);
     ExpectTube(BottomRadii(0.06f, deltas), 12, 0.06f, 1, 0.2f);
   }
-  // Row Tree reaches 0.078 at the base.
+  // The last row, Palm, reaches R + 9 x 0.002 = 0.078 at the base.
   EXPECT_NEAR(Radius(CapturedVertices().back()), 0.078, 1e-6);
 }
 
@@ -133,6 +133,7 @@ TEST_F(MeshTest, JitteredFootTakesItsRadiiFromTheDrawsAndClosesOnlyAtTwelveColum
     ResetRandom();
     ClearCapturedGeometry();
     CilindroMorph(c.row, 0, 0, 0, 10, c.numLine, 0.06f, 1, 0.2f);
+    // two draws at every band and column (NumLine + 1 columns)
     EXPECT_EQ(RandomDraws(), 2u * 10u * static_cast<unsigned>(c.numLine + 1));
 
     std::vector<double> bottom =
@@ -144,7 +145,7 @@ TEST_F(MeshTest, JitteredFootTakesItsRadiiFromTheDrawsAndClosesOnlyAtTwelveColum
     // Bands above the foot are untouched by the jitter.
     const auto& prims = CapturedPrimitives();
     const auto& verts = CapturedVertices();
-    ASSERT_EQ(prims.size(), 10u);
+    ASSERT_EQ(prims.size(), 10u);  // one strip per band
     for (std::size_t i = 0; i < 9; ++i)
       EXPECT_NEAR(Radius(verts[prims[i].first + 1]), bottom[i], 1e-6);
 
@@ -163,9 +164,9 @@ TEST_F(MeshTest, JitteredFootTakesItsRadiiFromTheDrawsAndClosesOnlyAtTwelveColum
 
 TEST_F(MeshTest, JitterDrawsAreMadeEvenWhenTheFootBandIsNotDrawn) {
   CilindroMorph(MeshRow::Tree, 0, 0, 0, 5, 12, 0.06f, 1, 0.2f);
-  EXPECT_EQ(RandomDraws(), 2u * 5u * 13u);
+  EXPECT_EQ(RandomDraws(), 2u * 5u * 13u);  // 2 at each of 5 bands x 13 columns; band 9 is never drawn
   const auto& prims = CapturedPrimitives();
-  ASSERT_EQ(prims.size(), 5u);
+  ASSERT_EQ(prims.size(), 5u);  // one strip per band
   // The last band drawn ends on its plain ring radius R + 0.020.
   for (std::size_t k = 1; k < prims[4].count; k += 2)
     EXPECT_NEAR(Radius(CapturedVertices()[prims[4].first + k]), static_cast<float>(0.06f + 0.020), 1e-6);
@@ -174,13 +175,13 @@ TEST_F(MeshTest, JitterDrawsAreMadeEvenWhenTheFootBandIsNotDrawn) {
 TEST_F(MeshTest, GrassBladeNarrowsEveryBandInsideTheThinGeometryState) {
   const float R = 0.5f, H = 1, TSize = 2;
   CilindroMorph2(MeshRow::Grass, 0, 0, 0, 2, 6, R, H, TSize);
-  EXPECT_EQ(RandomDraws(), 0u);
+  EXPECT_EQ(RandomDraws(), 0u);  // the blade has no jitter
   const auto& prims = CapturedPrimitives();
   const auto& verts = CapturedVertices();
-  ASSERT_EQ(prims.size(), 2u);
+  ASSERT_EQ(prims.size(), 2u);  // one strip per band
   const float minor = static_cast<float>(2.0 * std::numbers::pi / 6);
   for (std::size_t i = 0; i < 2; ++i) {
-    EXPECT_EQ(prims[i].count, 14u);
+    EXPECT_EQ(prims[i].count, 14u);  // 2 x (6 + 1) columns
     EXPECT_TRUE(prims[i].twoSide);
     EXPECT_FALSE(prims[i].cullFace);
     EXPECT_TRUE(prims[i].alphaTest);
@@ -237,7 +238,7 @@ TEST_F(MeshTest, BandAndColumnCountsOutsideTheArraysAreCheckedFailures) {
       }
     } else {
       EXPECT_NO_THROW(call());
-      // A tube without bands or columns records nothing.
+      // One strip per band; a tube without bands or columns records nothing.
       const bool empty = c.numCircle < 1 || c.numLine < 1;
       EXPECT_EQ(CapturedPrimitives().size(), empty ? 0u : static_cast<std::size_t>(c.numCircle));
     }

@@ -6,42 +6,48 @@
 #include <algorithm>
 #include <cmath>
 
-#include "plant_probe.h"
+#include "plant_test.h"
 
 namespace {
 
-using namespace plantprobe;
+using namespace planttest;
 
-class PalmGenerator : public PlantFixture {};
+using PalmGenerator = PlantTest;
 
 constexpr GLuint Ramo = 1, Foglie = 2, Chioma = 3, Fusto = 4, Plant = 5;
 
-// 4N + 2 draws; the trunk once below N - 1 segments, then the crown. A
-// negative depth is taken as 0 (the crown alone) instead of never ending.
+// Draws: one discarded, 4 per stem node (twist, saved-seed pair, bend) and
+// 1 for the crown's turn: 4N + 2 (the palm's trunk has no jitter). The
+// trunk once below N - 1 segments, then the crown. A negative depth is
+// taken as 0 (the crown alone) instead of never ending.
 TEST_F(PalmGenerator, StemByDepth) {
   struct Case {
     std::int32_t NumLevel;
     std::uint64_t draws;
     int trunks, segments;
   };
-  for (const Case& c : {Case{-3, 2, 0, 0}, Case{0, 2, 0, 0}, Case{1, 6, 1, 0}, Case{4, 18, 1, 3}}) {
+  const Case cases[] = {
+      {-3, 2, 0, 0},  // discarded + the crown's turn
+      {0, 2, 0, 0},   // the same
+      {1, 6, 1, 0},   // 4 x 1 + 2; the trunk carries the crown
+      {4, 18, 1, 3},  // 4 x 4 + 2; the trunk and 3 segments
+  };
+  for (const Case& c : cases) {
     SCOPED_TRACE(c.NumLevel);
-    ResetRandom();
-    InstallGLCapture();
-    Runs().clear();
+    FreshStart();
     GLuint Palma = 0;
-    PalmAdvancedFractal3D(Palma, LeafPoint, MatWood, MatGreen, 12, c.NumLevel, 0.2f);
+    PalmAdvancedFractal3D(Palma, MarkLeaf, MarkWood, MarkLeafMaterial, 12, c.NumLevel, 0.2f);
     ASSERT_EQ(Palma, Plant);
     EXPECT_EQ(RandomDraws(), c.draws);
-    EXPECT_EQ(CallsOf(Plant, Fusto), c.trunks);
-    EXPECT_EQ(CallsOf(Plant, Ramo), c.segments);
-    EXPECT_EQ(CallsOf(Plant, Chioma), 1);
+    EXPECT_EQ(CallsTo(Plant, Fusto), c.trunks);
+    EXPECT_EQ(CallsTo(Plant, Ramo), c.segments);
+    EXPECT_EQ(CallsTo(Plant, Chioma), 1);  // the one tip
     ExpectBalanced(Plant);
-    EXPECT_EQ(Primitives(GL_POINTS), 27);
+    EXPECT_EQ(ExecutedLeaves().size(), 27u);  // whorls of 3 x 1, 4 x 1 and 5 x 4 leaves
     // Material twice (segment, trunk), leaf material and model once; all
     // before any draw.
     ASSERT_EQ(Runs().size(), 4u);
-    for (const CallbackRun& r : Runs()) EXPECT_EQ(r.draws, 0u);
+    for (const MarkerRun& r : Runs()) EXPECT_EQ(r.draws, 0u);
   }
 }
 
@@ -49,19 +55,16 @@ TEST_F(PalmGenerator, StemByDepth) {
 // over the ten mesh bands; the crown is one segment and 27 leaves.
 TEST_F(PalmGenerator, ComponentLists) {
   GLuint Palma = 0;
-  PalmAdvancedFractal3D(Palma, LeafPoint, MatWood, MatGreen, 12, 2, 0.2f);
+  PalmAdvancedFractal3D(Palma, MarkLeaf, MarkWood, MarkLeafMaterial, 12, 2, 0.2f);
   EXPECT_EQ(Count(Ramo, "glBegin"), 12 + 10);
   EXPECT_EQ(Count(Fusto, "glBegin"), 12 + 10);
-  EXPECT_EQ(ColourMarks(Ramo, 0.5f), 1);
-  EXPECT_EQ(ColourMarks(Fusto, 0.5f), 1);
-  EXPECT_EQ(ColourMarks(Foglie, 0), 1);
-  EXPECT_EQ(CallsOf(Chioma, Ramo), 1);
-  EXPECT_EQ(CallsOf(Chioma, Foglie), 27);
+  EXPECT_EQ(Count(Ramo, kWood), 1);  // one material per list
+  EXPECT_EQ(Count(Fusto, kWood), 1);
+  EXPECT_EQ(Count(Foglie, kLeafMaterial), 1);
+  EXPECT_EQ(CallsTo(Chioma, Ramo), 1);  // the crown stands on one segment
+  EXPECT_EQ(CallsTo(Chioma, Foglie), 27);  // 3 x 1 + 4 x 1 + 5 x 4
   // Three whorls of 3, 4 and 5 passes, each climbing 0.111.
-  int passes = 0;
-  for (const CapturedCall& c : CapturedListCalls(Chioma))
-    passes += (Is(c, "glTranslatef") && c.arg(1) == static_cast<double>(0.111f)) ? 1 : 0;
-  EXPECT_EQ(passes, 12);
+  EXPECT_EQ(Count(Chioma, "glTranslatef", {0, 0.111f}), 12);
   // Tips: 255 for whorl A, 240 for B, 220/195/175/155 for C, the last three
   // of C flipped about z.
   auto tips = Rotations(Chioma, 1, 0, 0);
@@ -71,7 +74,7 @@ TEST_F(PalmGenerator, ComponentLists) {
   expected.insert(expected.end(), 4, 240);
   expected.insert(expected.end(), 3, 255);
   EXPECT_EQ(tips, expected);
-  EXPECT_EQ(Rotations(Chioma, 0, 0, 1), std::vector<double>(15, 180));
+  EXPECT_EQ(Rotations(Chioma, 0, 0, 1), std::vector<double>(15, 180));  // 3 flipped x 5 passes
   ExpectBalanced(Chioma);
   // The joint sphere (its bands first) is centred on the segment's top.
   ExecuteCapturedList(Ramo);
@@ -84,14 +87,16 @@ TEST_F(PalmGenerator, ComponentLists) {
 
 // NumLevel 1, replayed: discarded draw, twist, pair, bend 15..35, crown twist.
 TEST_F(PalmGenerator, AnglesFollowTheDrawOrder) {
-  const std::vector<double> d = FreshDraws(6);
   GLuint Palma = 0;
-  PalmAdvancedFractal3D(Palma, LeafPoint, MatWood, MatGreen, 12, 1, 0.2f);
-  EXPECT_EQ(Rotations(Plant, 0, 1, 0),
-            (std::vector<double>{Angle(d[1], 180, 0), Angle(d[5], 180, 0)}));
-  EXPECT_EQ(Rotations(Plant, 0, 0, 1), (std::vector<double>{Angle(d[4], 20, 15)}));
-  auto r = Rotations(Plant, 0, 1, 0);
-  std::vector<double> e{Angle(d[1], 180, 0), Angle(d[5], 180, 0)};
+  PalmAdvancedFractal3D(Palma, MarkLeaf, MarkWood, MarkLeafMaterial, 12, 1, 0.2f);
+  ResetRandom();
+  SkipDraws(1);
+  const double twist = NextAngle(180, 0);
+  SkipDraws(2);
+  const double bend = NextAngle(20, 15);
+  const double crownTwist = NextAngle(180, 0);
+  EXPECT_EQ(Rotations(Plant, 0, 1, 0), (std::vector<double>{twist, crownTwist}));
+  EXPECT_EQ(Rotations(Plant, 0, 0, 1), (std::vector<double>{bend}));
 }
 
 }  // namespace

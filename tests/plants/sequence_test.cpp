@@ -5,7 +5,7 @@
 #include <array>
 #include <string>
 
-#include "plant_probe.h"
+#include "plant_test.h"
 #include "plants/cane.h"
 #include "plants/grass.h"
 #include "plants/mangrove.h"
@@ -14,7 +14,7 @@
 
 namespace {
 
-using namespace plantprobe;
+using namespace planttest;
 
 struct LoggedCall {
   std::string name;
@@ -27,20 +27,19 @@ struct LoggedCall {
 // Builds these generators' plants in a fixed order from a fresh start and
 // returns everything they issued.
 std::vector<LoggedCall> BuildFromFreshStart() {
-  ResetRandom();
-  InstallGLCapture();
+  FreshStart();
   GLuint Palma = 0, Dracena = 0, Mangrovia = 0, Erba = 0, Canna[3] = {};
-  PalmAdvancedFractal3D(Palma, LeafPoint, MatWood, MatGreen, 12, 4, 0.2f);
-  YuccaTypeAdvancedFractal3D(Dracena, LeafPoint, MatWood, MatGreen, 12, 4, 0.4f);
-  MangroveTypeAdvancedFractal3D(Mangrovia, LeafPoint, MatWood, MatGreen, 12, 4, 0.4f);
-  GrassAdvancedFractal3D(Erba, MatWood, MatGreen, MatWood, 6, 1, 2);
-  for (GLuint& c : Canna) CaneAdvancedFractal3D(c, LeafPoint, MatWood, MatGreen, 8, 10, 0.2f);
+  PalmAdvancedFractal3D(Palma, MarkLeaf, MarkWood, MarkLeafMaterial, 12, 4, 0.2f);
+  YuccaTypeAdvancedFractal3D(Dracena, MarkLeaf, MarkWood, MarkLeafMaterial, 12, 4, 0.4f);
+  MangroveTypeAdvancedFractal3D(Mangrovia, MarkLeaf, MarkWood, MarkLeafMaterial, 12, 4, 0.4f);
+  GrassAdvancedFractal3D(Erba, MarkWood, MarkLeafMaterial, MarkWood, 6, 1, 2);
+  for (GLuint& c : Canna) CaneAdvancedFractal3D(c, MarkLeaf, MarkWood, MarkLeafMaterial, 8, 10, 0.2f);
   std::vector<LoggedCall> out;
   for (const CapturedCall& c : CaptureLog()) out.push_back({c.name, c.args, c.argCount, c.list});
   return out;
 }
 
-class GeneratorSequence : public PlantFixture {};
+using GeneratorSequence = PlantTest;
 
 TEST_F(GeneratorSequence, FreshRunsRepeatExactly) {
   const auto first = BuildFromFreshStart();
@@ -53,15 +52,14 @@ TEST_F(GeneratorSequence, FreshRunsRepeatExactly) {
 // other comes first, so both change shape.
 TEST_F(GeneratorSequence, SwappingCallsChangesThePlants) {
   GLuint Palma = 0, Canna = 0;
-  PalmAdvancedFractal3D(Palma, LeafPoint, MatWood, MatGreen, 12, 4, 0.2f);
-  CaneAdvancedFractal3D(Canna, LeafPoint, MatWood, MatGreen, 8, 10, 0.2f);
+  PalmAdvancedFractal3D(Palma, MarkLeaf, MarkWood, MarkLeafMaterial, 12, 4, 0.2f);
+  CaneAdvancedFractal3D(Canna, MarkLeaf, MarkWood, MarkLeafMaterial, 8, 10, 0.2f);
   const auto palmFirst = Rotations(Palma, 0, 0, 1);
   const auto caneSecond = Rotations(Canna, 0, 0, 1);
 
-  ResetRandom();
-  InstallGLCapture();
-  CaneAdvancedFractal3D(Canna, LeafPoint, MatWood, MatGreen, 8, 10, 0.2f);
-  PalmAdvancedFractal3D(Palma, LeafPoint, MatWood, MatGreen, 12, 4, 0.2f);
+  FreshStart();
+  CaneAdvancedFractal3D(Canna, MarkLeaf, MarkWood, MarkLeafMaterial, 8, 10, 0.2f);
+  PalmAdvancedFractal3D(Palma, MarkLeaf, MarkWood, MarkLeafMaterial, 12, 4, 0.2f);
   ASSERT_EQ(Rotations(Palma, 0, 0, 1).size(), palmFirst.size());
   EXPECT_NE(Rotations(Palma, 0, 0, 1), palmFirst);
   EXPECT_NE(Rotations(Canna, 0, 0, 1), caneSecond);
