@@ -48,7 +48,7 @@ void ChiomaFico() {
   glPushMatrix();
   glTranslatef(0, 0.25f, 0);
   glRotatef(180, 0, 1, 0);
-  GenLeaf(0.25f, 0.25f, 0.35f, 1, 32, 0, 0, 1, 1, false);
+  GenLeaf(0.25f, 0.25f, 0.35f, DetailSteps(1), DetailSteps(32), 0, 0, 1, 1, false);
   glPopMatrix();
 }
 
@@ -56,7 +56,7 @@ void ChiomaCespuglio() {
   glPushMatrix();
   glTranslatef(0, 0.25f, 0);
   glRotatef(180, 0, 1, 0);
-  GenLeaf(0.5f, 0.5f, 0.4f, 1, 32, 0, 0, 1, 1, false);
+  GenLeaf(0.5f, 0.5f, 0.4f, DetailSteps(1), DetailSteps(32), 0, 0, 1, 1, false);
   glPopMatrix();
 }
 
@@ -64,7 +64,7 @@ void ChiomaPalma1() {
   glPushMatrix();
   glTranslatef(0, 0.1f, 4);
   glRotatef(180, 0, 1, 0);
-  GenLeaf(1.25f, 4, 1, 16, 8, 0, 0, 2, 1, true);
+  GenLeaf(1.25f, 4, 1, DetailSteps(16), DetailSteps(8), 0, 0, 2, 1, true);
   glPopMatrix();
 }
 
@@ -80,7 +80,7 @@ void ChiomaDracena() {
   glPushMatrix();
   glTranslatef(0, 0.1f, 0.4f);
   glRotatef(180, 0, 1, 0);
-  GenLeaf(0.1f, 1, 0.3f, 8, 8, 0, 0, 1, 1, true);
+  GenLeaf(0.1f, 1, 0.3f, DetailSteps(8), DetailSteps(8), 0, 0, 1, 1, true);
   glPopMatrix();
 }
 

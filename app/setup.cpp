@@ -1,6 +1,7 @@
 #include "app/setup.h"
 
 #include "app/catalogue.h"
+#include "plants/detail.h"
 #include "plants/labels.h"
 #include "render/glstate.h"
 #include "render/random.h"
@@ -16,6 +17,7 @@ void SetUpGardenGL() {
 void ResetGardenState() {
   for (const GardenPlant& p : GardenPlants) *p.id = 0;
   ClearListLabels();
+  ForgetComponents();
   ResetTextureSlots();
   ResetRandom();
   ResetWindowGlobals();

@@ -13,7 +13,8 @@ inline constexpr double kGardenFarPlane = 100.0;
 void SetUpGardenGL();
 
 // Puts every global a garden build reads or fills back to its start value:
-// the plant-list ids and list labels, both texture slot tables, the random
+// the plant-list ids, list labels and kept component bodies, both texture
+// slot tables, the random
 // sequence (unseeded, RandSeed 0), and the window and input globals
 // (handles, size and mode, keys, mouse, camera). Makes no GL call: lists and
 // textures of an earlier build stay where they are.

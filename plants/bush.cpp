@@ -45,17 +45,10 @@ void FractalTree(const BushState& S, std::int32_t Level) {
 
 void BushAdvancedFractal3D(GLuint& Bush, TLVRProcedure MdlLeaf, TLVRProcedure MatTree, TLVRProcedure MatLeaf,
                            std::int32_t Quality, std::int32_t NumLevel, float TSize) {
-  const GLuint Ramo = BeginList("Ramo");
-  SegmentListBody(MatTree, {.Row = MeshRow::Bush}, Quality, TSize);
-  glEndList();
-
-  const GLuint Foglie = BeginList("Foglie");
-  LeafListBody(MatLeaf, MdlLeaf);
-  glEndList();
-
-  const GLuint Chioma = BeginList("Chioma");
-  CrownListBody(Ramo, Foglie, 230, 240);
-  glEndList();
+  const GLuint Ramo =
+      CompileComponent("Ramo", [=] { SegmentListBody(MatTree, {.Row = MeshRow::Bush}, Quality, TSize); });
+  const GLuint Foglie = CompileComponent("Foglie", [=] { LeafListBody(MatLeaf, MdlLeaf); });
+  const GLuint Chioma = CompileComponent("Chioma", [=] { CrownListBody(Ramo, Foglie, 230, 240); });
 
   DiscardedDraw();
 

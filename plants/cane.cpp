@@ -54,51 +54,49 @@ void CaneAdvancedFractal3D(GLuint& Cane, TLVRProcedure MdlLeaf, TLVRProcedure Ma
   CaneState S;
   S.NumLevel = NumLevel;
 
-  S.Ramo = BeginList("Ramo");
-  SegmentListBody(MatTree,
-                  {.Row = MeshRow::Cane, .R = kTubeRadius, .H = 0.9f, .JointY = 0.9f, .JointRadius = kSphereRadius},
-                  Quality, TSize);
-  glEndList();
-
-  const GLuint Foglie = BeginList("Foglie");
-  LeafListBody(MatLeaf, MdlLeaf);
-  glEndList();
+  const GLuint Ramo = CompileComponent("Ramo", [=] {
+      SegmentListBody(MatTree,
+                      {.Row = MeshRow::Cane, .R = kTubeRadius, .H = 0.9f, .JointY = 0.9f, .JointRadius = kSphereRadius},
+                      Quality, TSize);
+  });
+  S.Ramo = Ramo;
+  const GLuint Foglie = CompileComponent("Foglie", [=] { LeafListBody(MatLeaf, MdlLeaf); });
 
   // A segment with two opposite leaves at heights 0.05 and 0.5.
-  S.Chioma = BeginList("Chioma");
-  glPushMatrix();
-  glPushAttrib(GL_LIGHTING_BIT);
-  glCallList(S.Ramo);
-  glPushMatrix();
-  glTranslatef(0, -0.9f, 0);
-  for (int I = 0; I <= 1; ++I) {
-    glTranslatef(0, 0.45f, 0);
-    glRotatef(static_cast<float>(I * 180), 0, 1, 0);
+  S.Chioma = CompileComponent("Chioma", [=] {
     glPushMatrix();
-    glTranslatef(0, 0.5f, 0);
-    glRotatef(180, 0, 1, 0);
-    glRotatef(228, 1, 0, 0);
-    glScalef(0.25f, 0.25f, 0.25f);
-    glCallList(Foglie);
+    glPushAttrib(GL_LIGHTING_BIT);
+    glCallList(Ramo);
+    glPushMatrix();
+    glTranslatef(0, -0.9f, 0);
+    for (int I = 0; I <= 1; ++I) {
+      glTranslatef(0, 0.45f, 0);
+      glRotatef(static_cast<float>(I * 180), 0, 1, 0);
+      glPushMatrix();
+      glTranslatef(0, 0.5f, 0);
+      glRotatef(180, 0, 1, 0);
+      glRotatef(228, 1, 0, 0);
+      glScalef(0.25f, 0.25f, 0.25f);
+      glCallList(Foglie);
+      glPopMatrix();
+    }
     glPopMatrix();
-  }
-  glPopMatrix();
-  glPopAttrib();
-  glPopMatrix();
-  glEndList();
+    glPopAttrib();
+    glPopMatrix();
+  });
 
   // The top leaf, placed, with its own material and leaf state.
-  S.Foglia = BeginList("Foglia");
-  glPushMatrix();
-  glPushAttrib(GL_LIGHTING_BIT);
-  glTranslatef(0, 0.5f, 0);
-  glRotatef(180, 0, 1, 0);
-  glRotatef(270, 1, 0, 0);
-  glScalef(0.25f, 0.25f, 0.25f);
-  LeafListBody(MatLeaf, MdlLeaf);
-  glPopAttrib();
-  glPopMatrix();
-  glEndList();
+  S.Foglia = CompileComponent("Foglia", [=] {
+    glPushMatrix();
+    glPushAttrib(GL_LIGHTING_BIT);
+    glTranslatef(0, 0.5f, 0);
+    glRotatef(180, 0, 1, 0);
+    glRotatef(270, 1, 0, 0);
+    glScalef(0.25f, 0.25f, 0.25f);
+    LeafListBody(MatLeaf, MdlLeaf);
+    glPopAttrib();
+    glPopMatrix();
+  });
 
   DiscardedDraw();
 

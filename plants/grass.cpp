@@ -18,14 +18,13 @@ struct GrassState {
 
 // A tuft: an open cone of blades standing on the origin, height `H`.
 GLuint CompileTuft(const char* Name, TLVRProcedure MatGrass, std::int32_t Quality, float R, float H) {
-  const GLuint List = BeginList(Name);
-  MatGrass();
-  glPushMatrix();
-  glRotatef(-90, 1, 0, 0);
-  CilindroMorph2(MeshRow::Grass, 0, 0, 0, 1, Quality, R, H, 1);
-  glPopMatrix();
-  glEndList();
-  return List;
+  return CompileComponent(Name, [=] {
+    MatGrass();
+    glPushMatrix();
+    glRotatef(-90, 1, 0, 0);
+    CilindroMorph2(MeshRow::Grass, 0, 0, 0, 1, Quality, R, H, 1);
+    glPopMatrix();
+  });
 }
 
 // `ParentRndTmp` and `I` are the parent activation's child count less one

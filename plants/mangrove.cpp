@@ -63,28 +63,23 @@ void MangroveTypeAdvancedFractal3D(GLuint& MangroveType, TLVRProcedure MdlLeaf,
   MangroveState S;
   S.NumLevel = NumLevel;
 
-  S.Ramo = BeginList("Ramo");
-  SegmentListBody(MatTree, {.Row = MeshRow::Mangrove}, Quality, TSize);
-  glEndList();
-
-  const GLuint Foglie = BeginList("Foglie");
-  LeafListBody(MatLeaf, MdlLeaf);
-  glEndList();
+  const GLuint Ramo =
+      CompileComponent("Ramo", [=] { SegmentListBody(MatTree, {.Row = MeshRow::Mangrove}, Quality, TSize); });
+  S.Ramo = Ramo;
+  const GLuint Foglie = CompileComponent("Foglie", [=] { LeafListBody(MatLeaf, MdlLeaf); });
 
   // A segment dressed with four pairs of leaf clusters climbing and turning.
-  S.Chioma = BeginList("Chioma");
-  CrownListBody(S.Ramo, Foglie, 230, 240);
-  glEndList();
+  S.Chioma = CompileComponent("Chioma", [=] { CrownListBody(Ramo, Foglie, 230, 240); });
 
   // The pointed trunk, and the tap root hanging from height 0.25 to -0.75.
-  S.Fusto = BeginList("Fusto");
-  SegmentListBody(MatTree, {.Row = MeshRow::Mangrove, .Trunk = true, .H = 2}, Quality, TSize);
-  glPushMatrix();
-  glTranslatef(0, 0.25f, 0);
-  glRotatef(90, 1, 0, 0);
-  CilindroMorph2(MeshRow::Mangrove, 0, 0, 0, 10, Quality, 0.06f, 1, TSize);
-  glPopMatrix();
-  glEndList();
+  S.Fusto = CompileComponent("Fusto", [=] {
+    SegmentListBody(MatTree, {.Row = MeshRow::Mangrove, .Trunk = true, .H = 2}, Quality, TSize);
+    glPushMatrix();
+    glTranslatef(0, 0.25f, 0);
+    glRotatef(90, 1, 0, 0);
+    CilindroMorph2(MeshRow::Mangrove, 0, 0, 0, 10, Quality, 0.06f, 1, TSize);
+    glPopMatrix();
+  });
 
   DiscardedDraw();
 

@@ -29,10 +29,10 @@ constexpr std::array<WhorlLeaf, 4> kLeavesC{{
 
 // A segment with its joint sphere; the lowest one uses the flared trunk mesh.
 GLuint CompileSegment(bool Trunk, TLVRProcedure MatTree, std::int32_t Quality, float TSize) {
-  const GLuint List = BeginList(Trunk ? "Fusto" : "Ramo");
-  SegmentListBody(MatTree, {.Row = MeshRow::Palm, .Trunk = Trunk, .JointY = 1, .JointRadius = 0.057f}, Quality, TSize);
-  glEndList();
-  return List;
+  return CompileComponent(Trunk ? "Fusto" : "Ramo", [=] {
+      SegmentListBody(MatTree, {.Row = MeshRow::Palm, .Trunk = Trunk, .JointY = 1, .JointRadius = 0.057f}, Quality,
+                      TSize);
+  });
 }
 
 void FractalTree(const PalmState& S, std::int32_t Level) {
@@ -67,40 +67,39 @@ void PalmAdvancedFractal3D(GLuint& Palm, TLVRProcedure MdlLeaf, TLVRProcedure Ma
 
   S.Ramo = CompileSegment(false, MatTree, Quality, TSize);
 
-  const GLuint Foglie = BeginList("Foglie");
-  LeafListBody(MatLeaf, MdlLeaf);
-  glEndList();
+  const GLuint Foglie = CompileComponent("Foglie", [=] { LeafListBody(MatLeaf, MdlLeaf); });
 
   // The crown: a segment and three whorls climbing it; the passes' moves
   // and turns accumulate, nothing is popped between them.
-  S.Chioma = BeginList("Chioma");
-  glPushMatrix();
-  glPushAttrib(GL_LIGHTING_BIT);
-  glCallList(S.Ramo);
-  for (int I = 0; I < 3; ++I) {
-    glTranslatef(0, 0.111f, 0);
-    glRotatef(120, 0, 1, 0);
+  const GLuint Ramo = S.Ramo;
+  S.Chioma = CompileComponent("Chioma", [=] {
     glPushMatrix();
-    glTranslatef(0, 0.5f, 0);
-    glRotatef(180, 0, 1, 0);
-    glRotatef(255, 1, 0, 0);
-    glScalef(0.25f, 0.25f, 0.25f);
-    glCallList(Foglie);
+    glPushAttrib(GL_LIGHTING_BIT);
+    glCallList(Ramo);
+    for (int I = 0; I < 3; ++I) {
+      glTranslatef(0, 0.111f, 0);
+      glRotatef(120, 0, 1, 0);
+      glPushMatrix();
+      glTranslatef(0, 0.5f, 0);
+      glRotatef(180, 0, 1, 0);
+      glRotatef(255, 1, 0, 0);
+      glScalef(0.25f, 0.25f, 0.25f);
+      glCallList(Foglie);
+      glPopMatrix();
+    }
+    for (int I = 0; I < 4; ++I) {
+      glTranslatef(0, 0.111f, 0);
+      glRotatef(90, 0, 1, 0);
+      DrawWhorlLeaf(kLeafB1, Foglie);
+    }
+    for (int I = 0; I < 5; ++I) {
+      glTranslatef(0, 0.111f, 0);
+      glRotatef(72, 0, 1, 0);
+      for (const WhorlLeaf& L : kLeavesC) DrawWhorlLeaf(L, Foglie);
+    }
+    glPopAttrib();
     glPopMatrix();
-  }
-  for (int I = 0; I < 4; ++I) {
-    glTranslatef(0, 0.111f, 0);
-    glRotatef(90, 0, 1, 0);
-    DrawWhorlLeaf(kLeafB1, Foglie);
-  }
-  for (int I = 0; I < 5; ++I) {
-    glTranslatef(0, 0.111f, 0);
-    glRotatef(72, 0, 1, 0);
-    for (const WhorlLeaf& L : kLeavesC) DrawWhorlLeaf(L, Foglie);
-  }
-  glPopAttrib();
-  glPopMatrix();
-  glEndList();
+  });
 
   S.Fusto = CompileSegment(true, MatTree, Quality, TSize);
 

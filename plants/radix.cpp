@@ -47,9 +47,8 @@ void RadixAdvancedFractal3D(GLuint& Radix, TLVRProcedure MatTree, std::int32_t A
   S.NumLevel = NumLevel;
   S.Angle = Angle;
 
-  S.Ramo = BeginList("Radix.Ramo");
-  SegmentListBody(MatTree, {.Row = MeshRow::Radix}, Quality, TSize);
-  glEndList();
+  S.Ramo =
+      CompileComponent("Radix.Ramo", [=] { SegmentListBody(MatTree, {.Row = MeshRow::Radix}, Quality, TSize); });
 
   DiscardedDraw();
 

@@ -9,6 +9,7 @@
 
 #include <cstdint>
 
+#include "plants/detail.h"
 #include "plants/mesh.h"
 #include "render/gl.h"
 

@@ -57,21 +57,12 @@ void FractalTree2(const TreeState& S, std::int32_t Level) { Branch(S, Level, S.R
 
 void TreeAdvancedFractal3D(GLuint& Tree, TLVRProcedure MdlLeaf, TLVRProcedure MatTree, TLVRProcedure MatLeaf,
                            std::int32_t Quality, std::int32_t NumLevel, float TSize) {
-  const GLuint Ramo = BeginList("Ramo");
-  SegmentListBody(MatTree, {.Row = MeshRow::Tree}, Quality, TSize);
-  glEndList();
-
-  const GLuint Foglie = BeginList("Foglie");
-  LeafListBody(MatLeaf, MdlLeaf);
-  glEndList();
-
-  const GLuint Chioma = BeginList("Chioma");
-  CrownListBody(Ramo, Foglie, 230, 240);
-  glEndList();
-
-  const GLuint Fusto = BeginList("Fusto");
-  SegmentListBody(MatTree, {.Row = MeshRow::Tree, .Trunk = true}, Quality, TSize);
-  glEndList();
+  const GLuint Ramo =
+      CompileComponent("Ramo", [=] { SegmentListBody(MatTree, {.Row = MeshRow::Tree}, Quality, TSize); });
+  const GLuint Foglie = CompileComponent("Foglie", [=] { LeafListBody(MatLeaf, MdlLeaf); });
+  const GLuint Chioma = CompileComponent("Chioma", [=] { CrownListBody(Ramo, Foglie, 230, 240); });
+  const GLuint Fusto = CompileComponent(
+      "Fusto", [=] { SegmentListBody(MatTree, {.Row = MeshRow::Tree, .Trunk = true}, Quality, TSize); });
 
   DiscardedDraw();
 

@@ -75,27 +75,21 @@ void FractalTree2(const Tree2State& S, std::int32_t Level) { Branch(S, Level, S.
 
 void Tree2AdvancedFractal3D(GLuint& Tree, TLVRProcedure MdlLeaf, TLVRProcedure MatTree, TLVRProcedure MatLeaf,
                             std::int32_t Quality, std::int32_t NumLevel, float TSize) {
-  const GLuint Ramo = BeginList("Ramo");
-  SegmentListBody(MatTree, {.Row = MeshRow::Tree2, .JointY = 1, .JointRadius = 0.057f}, Quality, TSize);
-  glEndList();
-
-  const GLuint Foglie = BeginList("Foglie");
-  MatLeaf();
-  ThinGeometryOn();
-  glPushMatrix();
-  glTranslatef(0, -0.35f, 0);
-  MdlLeaf();
-  glPopMatrix();
-  ThinGeometryOff();
-  glEndList();
-
-  const GLuint Chioma = BeginList("Chioma");
-  CrownListBody(Ramo, Foglie, 50, 60);
-  glEndList();
-
-  const GLuint Fusto = BeginList("Fusto");
-  SegmentListBody(MatTree, {.Row = MeshRow::Tree2, .Trunk = true}, Quality, TSize);
-  glEndList();
+  const GLuint Ramo = CompileComponent("Ramo", [=] {
+    SegmentListBody(MatTree, {.Row = MeshRow::Tree2, .JointY = 1, .JointRadius = 0.057f}, Quality, TSize);
+  });
+  const GLuint Foglie = CompileComponent("Foglie", [=] {
+    MatLeaf();
+    ThinGeometryOn();
+    glPushMatrix();
+    glTranslatef(0, -0.35f, 0);
+    MdlLeaf();
+    glPopMatrix();
+    ThinGeometryOff();
+  });
+  const GLuint Chioma = CompileComponent("Chioma", [=] { CrownListBody(Ramo, Foglie, 50, 60); });
+  const GLuint Fusto = CompileComponent(
+      "Fusto", [=] { SegmentListBody(MatTree, {.Row = MeshRow::Tree2, .Trunk = true}, Quality, TSize); });
 
   DiscardedDraw();
 

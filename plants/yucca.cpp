@@ -116,47 +116,47 @@ void YuccaTypeAdvancedFractal3D(GLuint& YuccaType, TLVRProcedure MdlLeaf, TLVRPr
   YuccaState S;
   S.NumLevel = NumLevel;
 
-  S.Ramo = BeginList("Ramo");
-  SegmentListBody(MatTree, {.Row = MeshRow::Yucca, .H = 0.5f, .JointY = 0.5f, .JointRadius = 0.057f}, Quality, TSize);
-  glEndList();
-
-  const GLuint Foglie = BeginList("Foglie");
-  LeafListBody(MatLeaf, MdlLeaf);
-  glEndList();
+  const GLuint Ramo = CompileComponent("Ramo", [=] {
+      SegmentListBody(MatTree, {.Row = MeshRow::Yucca, .H = 0.5f, .JointY = 0.5f, .JointRadius = 0.057f}, Quality,
+                      TSize);
+  });
+  S.Ramo = Ramo;
+  const GLuint Foglie = CompileComponent("Foglie", [=] { LeafListBody(MatLeaf, MdlLeaf); });
 
   // The rosette: a segment and five whorls above its top; the passes'
   // moves and turns accumulate, nothing is popped between them.
-  S.Chioma = BeginList("Chioma");
-  glPushMatrix();
-  glPushAttrib(GL_LIGHTING_BIT);
-  glCallList(S.Ramo);
-  glTranslatef(0, 0.5f, 0);
-  for (int I = 0; I < 3; ++I) {
-    glTranslatef(0, 0.01f, 0);
-    glRotatef(120, 0, 1, 0);
+  S.Chioma = CompileComponent("Chioma", [=] {
     glPushMatrix();
-    glTranslatef(0, kSixth, 0);
-    glRotatef(180, 0, 1, 0);
-    glRotatef(255, 1, 0, 0);
-    glScalef(0.25f, 0.25f, 0.25f);
-    glCallList(Foglie);
-    glPopMatrix();
-  }
-  for (const Whorl& W : kTurnedWhorls) {
-    for (int I = 0; I < W.passes; ++I) {
+    glPushAttrib(GL_LIGHTING_BIT);
+    glCallList(Ramo);
+    glTranslatef(0, 0.5f, 0);
+    for (int I = 0; I < 3; ++I) {
       glTranslatef(0, 0.01f, 0);
-      glRotatef(W.step, 0, 1, 0);
-      for (const WhorlLeaf& L : W.leaves) DrawWhorlLeaf(L, Foglie);
+      glRotatef(120, 0, 1, 0);
+      glPushMatrix();
+      glTranslatef(0, kSixth, 0);
+      glRotatef(180, 0, 1, 0);
+      glRotatef(255, 1, 0, 0);
+      glScalef(0.25f, 0.25f, 0.25f);
+      glCallList(Foglie);
+      glPopMatrix();
     }
-  }
-  glPopAttrib();
-  glPopMatrix();
-  glEndList();
+    for (const Whorl& W : kTurnedWhorls) {
+      for (int I = 0; I < W.passes; ++I) {
+        glTranslatef(0, 0.01f, 0);
+        glRotatef(W.step, 0, 1, 0);
+        for (const WhorlLeaf& L : W.leaves) DrawWhorlLeaf(L, Foglie);
+      }
+    }
+    glPopAttrib();
+    glPopMatrix();
+  });
 
   // The trunk, with its jittered foot (this mesh draws from the sequence).
-  S.Fusto = BeginList("Fusto");
-  SegmentListBody(MatTree, {.Row = MeshRow::Yucca, .Trunk = true, .JointY = 1, .JointRadius = 0.057f}, Quality, TSize);
-  glEndList();
+  S.Fusto = CompileComponent("Fusto", [=] {
+      SegmentListBody(MatTree, {.Row = MeshRow::Yucca, .Trunk = true, .JointY = 1, .JointRadius = 0.057f}, Quality,
+                      TSize);
+  });
 
   DiscardedDraw();
 

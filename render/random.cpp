@@ -80,6 +80,16 @@ float DegToRad(float Degree) {
 
 std::uint64_t RandomDraws() { return drawCount; }
 
+RandomState SaveRandom() { return RandomState{mt, mti, RandSeed, OldRandSeed, drawCount}; }
+
+void RestoreRandom(const RandomState& state) {
+  mt = state.mt;
+  mti = state.mti;
+  RandSeed = state.RandSeed;
+  OldRandSeed = state.OldRandSeed;
+  drawCount = state.draws;
+}
+
 void ResetRandom() {
   mt.fill(0);
   mti = kUnseeded;

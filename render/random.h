@@ -38,3 +38,14 @@ float DegToRad(float Degree);
 // a return to the unseeded start state (the next draw seeds with 0 again).
 std::uint64_t RandomDraws();
 void ResetRandom();
+
+// The whole sequence state, to record something again with the draws it
+// had the first time and then go on where the sequence was.
+struct RandomState {
+  std::array<std::uint32_t, 624> mt{};
+  std::int32_t mti = 0;
+  std::int32_t RandSeed = 0, OldRandSeed = 0;
+  std::uint64_t draws = 0;
+};
+RandomState SaveRandom();
+void RestoreRandom(const RandomState& state);

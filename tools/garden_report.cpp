@@ -3,7 +3,7 @@
 // each generator call consumed and emitted, and of one whole frame of the
 // garden. It is how one build is checked against another.
 //
-// Usage: garden_report [--pretty]
+// Usage: garden_report [--pretty] [--lod N]
 //        garden_report --calls [TEXTURE_DIR]   every GL call of start-up, the
 //                                              garden's lists and one frame
 #include <algorithm>
@@ -22,6 +22,7 @@
 #include "export/call_dump.h"
 #include "export/folders.h"
 #include "platform/headless.h"
+#include "plants/detail.h"
 #include "plants/labels.h"
 #include "render/glcapture.h"
 #include "render/random.h"
@@ -92,6 +93,21 @@ std::string BBox(const Totals& t) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  bool pretty = false;
+  std::int32_t lod = 0;
+  for (int i = 1; i < argc; ++i) {
+    if (std::strcmp(argv[i], "--pretty") == 0) {
+      pretty = true;
+    } else if (std::strcmp(argv[i], "--lod") == 0 && i + 1 < argc && std::strlen(argv[i + 1]) == 1 &&
+               argv[i + 1][0] >= '0' && argv[i + 1][0] < '0' + kDetailLevels) {
+      lod = argv[++i][0] - '0';
+    } else if (std::strcmp(argv[i], "--calls") == 0 && i == 1) {
+      break;
+    } else {
+      std::fprintf(stderr, "usage: garden_report [--pretty] [--lod 0|1|2]\n       garden_report --calls [TEXTURE_DIR]\n");
+      return 2;
+    }
+  }
   if (argc > 1 && std::strcmp(argv[1], "--calls") == 0) {
     std::string error;
     const std::string dump = DumpGardenCalls(argc > 2 ? argv[2] : DefaultTextureDir(), error);
@@ -102,7 +118,6 @@ int main(int argc, char** argv) {
     std::fputs(dump.c_str(), stdout);
     return std::fflush(stdout) == 0 ? 0 : 1;
   }
-  const bool pretty = argc > 1 && std::strcmp(argv[1], "--pretty") == 0;
   const char* nl = pretty ? "\n" : "";
   const char* in1 = pretty ? "  " : "";
   const char* in2 = pretty ? "    " : "";
@@ -117,16 +132,26 @@ int main(int argc, char** argv) {
   ClearListLabels();
 
   OpenGL_Texture();
+  // Every plant is built at level 0, as the demo builds it (that is where
+  // its draws are counted); a lighter level is recorded after the garden.
+  std::vector<std::map<GLuint, std::string>> labelsBefore;
+  std::vector<std::uint64_t> drawsBefore, drawsAfter;
+  for (const GardenPlant& plant : GardenPlants) {
+    labelsBefore.push_back(ListLabels());
+    drawsBefore.push_back(RandomDraws());
+    SetCaptureGeometry(false);
+    plant.build();
+    drawsAfter.push_back(RandomDraws());
+  }
+  SetCaptureGeometry(true);
+  if (lod != 0) RecordDetailLevel(lod);
 
   std::string out = std::string("{") + nl + in1 + "\"plants\":" + sp + "[" + nl;
   bool firstPlant = true;
-  for (const GardenPlant& plant : GardenPlants) {
-    const std::uint64_t before = RandomDraws();
-    std::map<GLuint, std::string> labelsBefore = ListLabels();
-    SetCaptureGeometry(false);
-    plant.build();
-    SetCaptureGeometry(true);
-    const std::uint64_t after = RandomDraws();
+  for (std::size_t p = 0; p < GardenPlants.size(); ++p) {
+    const GardenPlant& plant = GardenPlants[p];
+    const std::uint64_t before = drawsBefore[p];
+    const std::uint64_t after = drawsAfter[p];
 
     ClearListExecutions();
     ExecuteCapturedList(*plant.id);
@@ -134,9 +159,12 @@ int main(int argc, char** argv) {
 
     // Component lists labelled by this call, by name.
     std::map<std::string, std::uint64_t> executions;
-    for (const auto& [id, name] : ListLabels()) {
-      auto old = labelsBefore.find(id);
-      if (old != labelsBefore.end() && old->second == name) continue;
+    const std::map<GLuint, std::string>& labelsEarlier = labelsBefore[p];
+    const std::map<GLuint, std::string>& labelsLater =
+        p + 1 < labelsBefore.size() ? labelsBefore[p + 1] : ListLabels();
+    for (const auto& [id, name] : labelsLater) {
+      auto old = labelsEarlier.find(id);
+      if (old != labelsEarlier.end() && old->second == name) continue;
       executions[name] += CapturedListExecutions(id);
     }
 

@@ -1,0 +1,65 @@
+#include "plants/detail.h"
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "plants/labels.h"
+#include "render/random.h"
+
+namespace {
+
+struct Component {
+  GLuint id;
+  std::function<void()> body;
+  RandomState random;  // the sequence when the body first ran
+};
+
+std::vector<Component>& Components() {
+  static std::vector<Component> components;
+  return components;
+}
+
+std::int32_t g_level = 0;      // level of the body being recorded
+std::int32_t g_recorded = 0;   // level the kept lists hold
+
+}  // namespace
+
+std::int32_t DetailLevel() { return g_level; }
+
+std::int32_t DetailSteps(std::int32_t steps) {
+  if (g_level == 0 || steps <= 1) return steps;
+  if (g_level == 1) return std::max(2, steps / 2);
+  return std::clamp(steps / 4, 2, 4);
+}
+
+GLuint CompileComponent(const char* label, std::function<void()> body) {
+  const GLuint id = glGenLists(1);
+  if (label) LabelList(id, label);
+  Components().push_back({id, body, SaveRandom()});
+  glNewList(id, GL_COMPILE);
+  body();
+  glEndList();
+  return id;
+}
+
+void RecordDetailLevel(std::int32_t level) {
+  const RandomState now = SaveRandom();
+  for (const Component& c : Components()) {
+    RestoreRandom(c.random);
+    g_level = level;
+    glNewList(c.id, GL_COMPILE);
+    c.body();
+    glEndList();
+    g_level = 0;
+  }
+  RestoreRandom(now);
+  g_recorded = level;
+}
+
+std::int32_t RecordedDetailLevel() { return g_recorded; }
+
+void ForgetComponents() {
+  Components().clear();
+  g_recorded = 0;
+}

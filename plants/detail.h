@@ -1,0 +1,50 @@
+// Levels of detail of the plants, grown from one skeleton.
+//
+// A plant list holds only transforms and calls of its component lists (the
+// segment "Ramo", the leaves "Foglie", the trunk "Fusto", ...) by id. The
+// generators compile every component list through CompileComponent, which
+// keeps the body that recorded it. RecordDetailLevel(n) records every kept
+// body again under the same id at level n: the plant lists are untouched,
+// so every branch, crown and leaf cluster stays exactly where level 0 put
+// it, and only the bodies get lighter:
+//   - tubes (CilindroMorph2, CilindroMorph) keep a subset of their band
+//     edges and columns, so every vertex they keep is a vertex of level 0
+//     (the trunk's flared, jittered foot included);
+//   - joint spheres, leaves (GenLeaf) and grass tufts take fewer steps
+//     (DetailSteps) over the same extent.
+// Level 0 is the garden itself, call for call. Recording a level replays
+// the random draws a body made the first time and then puts the sequence
+// back, so it never changes the draws of anything built before or after.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+
+#include "render/gl.h"
+
+inline constexpr std::int32_t kDetailLevels = 3;
+
+// The level of the body being recorded now: 0 except inside
+// RecordDetailLevel.
+std::int32_t DetailLevel();
+
+// A step count (bands, columns, leaf steps) of level 0 at the current
+// level: unchanged at level 0 and for counts of 1; otherwise halved at level
+// 1 (at least 2) and quartered at level 2 (2 to 4).
+std::int32_t DetailSteps(std::int32_t steps);
+
+// glGenLists(1), the label, glNewList(id, GL_COMPILE), body() at level 0 and
+// glEndList(); keeps `body` (which must own what it reads) to record the
+// list again at another level. Returns the id.
+GLuint CompileComponent(const char* label, std::function<void()> body);
+
+// Records every kept component list again at `level` (0..2), under its id,
+// with the random draws it made when it was compiled; the random sequence
+// is left as it was. Needs the GL context the lists live in.
+void RecordDetailLevel(std::int32_t level);
+
+// The level the kept component lists hold now (0 after compiling).
+std::int32_t RecordedDetailLevel();
+
+// Forgets the kept bodies (a new garden is about to be built).
+void ForgetComponents();
