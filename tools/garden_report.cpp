@@ -6,6 +6,11 @@
 // Usage: garden_report [--pretty] [--lod N]
 //        garden_report --calls [TEXTURE_DIR]   every GL call of start-up, the
 //                                              garden's lists and one frame
+//
+// With --lod 1 or 2 the garden is built as the demo builds it and then
+// recorded at that level of detail; every plant and the frame also show
+// their share of level 0's triangles and the largest relative change of
+// their bounding box's size.
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -19,6 +24,7 @@
 
 #include "app/catalogue.h"
 #include "app/frame.h"
+#include "app/setup.h"
 #include "export/call_dump.h"
 #include "export/folders.h"
 #include "platform/headless.h"
@@ -90,25 +96,77 @@ std::string BBox(const Totals& t) {
   return s + "]";
 }
 
+// The largest relative change of the bounding box's size over the three
+// axes, from `base` to `t`.
+double SizeChange(const Totals& base, const Totals& t) {
+  double change = 0;
+  for (std::size_t i = 0; i < 3; ++i) {
+    const double a = base.bbox[i + 3] - base.bbox[i], b = t.bbox[i + 3] - t.bbox[i];
+    if (a > 0) change = std::max(change, std::abs(b - a) / a);
+  }
+  return change;
+}
+
+double Share(const Totals& base, const Totals& t) {
+  return base.triangles ? static_cast<double>(t.triangles) / static_cast<double>(base.triangles) : 0;
+}
+
+// One generator call: what it consumed while the garden was built, and what
+// its plant list emits.
+struct PlantRow {
+  const GardenPlant* plant = nullptr;
+  std::uint64_t draws = 0, drawsAfter = 0;
+  std::map<GLuint, std::string> labels;  // the lists it labelled
+  Totals totals, level0;
+  std::map<std::string, std::uint64_t> executions;
+};
+
+// Executes a plant list once from the identity and measures it.
+Totals MeasureList(GLuint list, std::map<std::string, std::uint64_t>* executions,
+                   const std::map<GLuint, std::string>& labels) {
+  ClearListExecutions();
+  ExecuteCapturedList(list);
+  if (executions) {
+    executions->clear();
+    for (const auto& [id, name] : labels) (*executions)[name] += CapturedListExecutions(id);
+  }
+  return Measure();
+}
+
+// One frame of the garden with the model-view matrix at identity where the
+// frame would set its fixed view: ground and the ten placed plants.
+Totals MeasureFrame() {
+  glMatrixMode(GL_MODELVIEW);
+  glLoadIdentity();
+  ClearCapturedGeometry();
+  DrawGarden();
+  return Measure();
+}
+
+struct Writer {
+  bool pretty;
+  std::string out;
+  std::string Indent(int depth) const { return pretty ? std::string(static_cast<std::size_t>(depth) * 2, ' ') : ""; }
+  const char* Nl() const { return pretty ? "\n" : ""; }
+  const char* Sp() const { return pretty ? " " : ""; }
+  // "key": value, at `depth`; `last` leaves out the comma.
+  void Field(int depth, const std::string& key, const std::string& value, bool last = false) {
+    out += Indent(depth) + Quoted(key) + ":" + Sp() + value + (last ? "" : ",") + Nl();
+  }
+};
+
+
 }  // namespace
 
 int main(int argc, char** argv) {
   bool pretty = false;
   std::int32_t lod = 0;
-  for (int i = 1; i < argc; ++i) {
-    if (std::strcmp(argv[i], "--pretty") == 0) {
-      pretty = true;
-    } else if (std::strcmp(argv[i], "--lod") == 0 && i + 1 < argc && std::strlen(argv[i + 1]) == 1 &&
-               argv[i + 1][0] >= '0' && argv[i + 1][0] < '0' + kDetailLevels) {
-      lod = argv[++i][0] - '0';
-    } else if (std::strcmp(argv[i], "--calls") == 0 && i == 1) {
-      break;
-    } else {
-      std::fprintf(stderr, "usage: garden_report [--pretty] [--lod 0|1|2]\n       garden_report --calls [TEXTURE_DIR]\n");
+  const char* usage = "usage: garden_report [--pretty] [--lod 0|1|2]\n       garden_report --calls [TEXTURE_DIR]\n";
+  if (argc > 1 && std::strcmp(argv[1], "--calls") == 0) {
+    if (argc > 3) {
+      std::fputs(usage, stderr);
       return 2;
     }
-  }
-  if (argc > 1 && std::strcmp(argv[1], "--calls") == 0) {
     std::string error;
     const std::string dump = DumpGardenCalls(argc > 2 ? argv[2] : DefaultTextureDir(), error);
     if (!error.empty()) {
@@ -118,89 +176,86 @@ int main(int argc, char** argv) {
     std::fputs(dump.c_str(), stdout);
     return std::fflush(stdout) == 0 ? 0 : 1;
   }
-  const char* nl = pretty ? "\n" : "";
-  const char* in1 = pretty ? "  " : "";
-  const char* in2 = pretty ? "    " : "";
-  const char* in3 = pretty ? "      " : "";
-  const char* sp = pretty ? " " : "";
+  for (int i = 1; i < argc; ++i) {
+    if (std::strcmp(argv[i], "--pretty") == 0) {
+      pretty = true;
+    } else if (std::strcmp(argv[i], "--lod") == 0 && i + 1 < argc && std::strlen(argv[i + 1]) == 1 &&
+               argv[i + 1][0] >= '0' && argv[i + 1][0] < '0' + kDetailLevels) {
+      lod = argv[++i][0] - '0';
+    } else {
+      std::fputs(usage, stderr);
+      return 2;
+    }
+  }
 
   // No window and no message boxes: the headless layer answers everything.
   UseHeadlessPlatform(800, 600);
   InstallGLCapture();
   SetCaptureLogging(false);
-  ResetRandom();
-  ClearListLabels();
-
+  ResetGardenState();
   OpenGL_Texture();
-  // Every plant is built at level 0, as the demo builds it (that is where
-  // its draws are counted); a lighter level is recorded after the garden.
-  std::vector<std::map<GLuint, std::string>> labelsBefore;
-  std::vector<std::uint64_t> drawsBefore, drawsAfter;
+
+  // The garden is built as the demo builds it, at level 0, which is where
+  // the draws are counted; a lighter level is recorded after it.
+  std::vector<PlantRow> rows;
+  SetCaptureGeometry(false);
   for (const GardenPlant& plant : GardenPlants) {
-    labelsBefore.push_back(ListLabels());
-    drawsBefore.push_back(RandomDraws());
-    SetCaptureGeometry(false);
+    const std::map<GLuint, std::string> before = ListLabels();
+    PlantRow row;
+    row.plant = &plant;
+    row.draws = RandomDraws();
     plant.build();
-    drawsAfter.push_back(RandomDraws());
+    row.drawsAfter = RandomDraws();
+    row.draws = row.drawsAfter - row.draws;
+    for (const auto& [id, name] : ListLabels())
+      if (!before.count(id)) row.labels[id] = name;
+    rows.push_back(std::move(row));
   }
   SetCaptureGeometry(true);
+  for (PlantRow& row : rows) row.level0 = MeasureList(*row.plant->id, nullptr, row.labels);
+  const Totals frame0 = MeasureFrame();
   if (lod != 0) RecordDetailLevel(lod);
+  for (PlantRow& row : rows) row.totals = MeasureList(*row.plant->id, &row.executions, row.labels);
+  const Totals frame = MeasureFrame();
 
-  std::string out = std::string("{") + nl + in1 + "\"plants\":" + sp + "[" + nl;
-  bool firstPlant = true;
-  for (std::size_t p = 0; p < GardenPlants.size(); ++p) {
-    const GardenPlant& plant = GardenPlants[p];
-    const std::uint64_t before = drawsBefore[p];
-    const std::uint64_t after = drawsAfter[p];
-
-    ClearListExecutions();
-    ExecuteCapturedList(*plant.id);
-    const Totals t = Measure();
-
-    // Component lists labelled by this call, by name.
-    std::map<std::string, std::uint64_t> executions;
-    const std::map<GLuint, std::string>& labelsEarlier = labelsBefore[p];
-    const std::map<GLuint, std::string>& labelsLater =
-        p + 1 < labelsBefore.size() ? labelsBefore[p + 1] : ListLabels();
-    for (const auto& [id, name] : labelsLater) {
-      auto old = labelsEarlier.find(id);
-      if (old != labelsEarlier.end() && old->second == name) continue;
-      executions[name] += CapturedListExecutions(id);
+  Writer w{pretty, {}};
+  w.out = std::string("{") + w.Nl();
+  if (lod != 0) w.Field(1, "level", std::to_string(lod));
+  w.out += w.Indent(1) + "\"plants\":" + w.Sp() + "[" + w.Nl();
+  for (std::size_t p = 0; p < rows.size(); ++p) {
+    const PlantRow& row = rows[p];
+    w.out += w.Indent(2) + "{" + w.Nl();
+    w.Field(3, "list", Quoted(row.plant->list));
+    w.Field(3, "draws", std::to_string(row.draws));
+    w.Field(3, "draws_after", std::to_string(row.drawsAfter));
+    w.Field(3, "vertices", std::to_string(row.totals.vertices));
+    w.Field(3, "triangles", std::to_string(row.totals.triangles));
+    w.Field(3, "primitives", std::to_string(row.totals.primitives));
+    std::string executions = "{";
+    bool first = true;
+    for (const auto& [name, count] : row.executions) {
+      executions += std::string(first ? "" : ",") + w.Sp() + Quoted(name) + ":" + w.Sp() + std::to_string(count);
+      first = false;
     }
-
-    out += std::string(firstPlant ? "" : std::string(",") + nl) + in2 + "{" + nl;
-    firstPlant = false;
-    out += std::string(in3) + "\"list\":" + sp + Quoted(plant.list) + "," + nl;
-    out += std::string(in3) + "\"draws\":" + sp + std::to_string(after - before) + "," + nl;
-    out += std::string(in3) + "\"draws_after\":" + sp + std::to_string(after) + "," + nl;
-    out += std::string(in3) + "\"vertices\":" + sp + std::to_string(t.vertices) + "," + nl;
-    out += std::string(in3) + "\"triangles\":" + sp + std::to_string(t.triangles) + "," + nl;
-    out += std::string(in3) + "\"primitives\":" + sp + std::to_string(t.primitives) + "," + nl;
-    out += std::string(in3) + "\"executions\":" + sp + "{";
-    bool firstExec = true;
-    for (const auto& [name, count] : executions) {
-      out += std::string(firstExec ? "" : ",") + sp + Quoted(name) + ":" + sp + std::to_string(count);
-      firstExec = false;
+    w.Field(3, "executions", executions + (row.executions.empty() ? "" : w.Sp()) + "}");
+    if (lod != 0) {
+      w.Field(3, "triangle_share", Num(Share(row.level0, row.totals)));
+      w.Field(3, "size_change", Num(SizeChange(row.level0, row.totals)));
     }
-    out += std::string(executions.empty() ? "" : sp) + "}," + nl;
-    out += std::string(in3) + "\"bbox\":" + sp + BBox(t) + nl;
-    out += std::string(in2) + "}";
+    w.Field(3, "bbox", BBox(row.totals), true);
+    w.out += w.Indent(2) + "}" + (p + 1 < rows.size() ? "," : "") + w.Nl();
   }
-  out += std::string(nl) + in1 + "]," + nl;
+  w.out += w.Indent(1) + "]," + w.Nl();
+  w.out += w.Indent(1) + "\"frame\":" + w.Sp() + "{" + w.Nl();
+  w.Field(2, "vertices", std::to_string(frame.vertices));
+  w.Field(2, "triangles", std::to_string(frame.triangles));
+  if (lod != 0) {
+    w.Field(2, "triangle_share", Num(Share(frame0, frame)));
+    w.Field(2, "size_change", Num(SizeChange(frame0, frame)));
+  }
+  w.Field(2, "bbox", BBox(frame), true);
+  w.out += w.Indent(1) + "}" + w.Nl() + "}\n";
 
-  // One frame of the garden with the model-view matrix at identity where the
-  // frame would set its fixed view: ground and the ten placed plants.
-  glMatrixMode(GL_MODELVIEW);
-  glLoadIdentity();
-  ClearCapturedGeometry();
-  DrawGarden();
-  const Totals f = Measure();
-  out += std::string(in1) + "\"frame\":" + sp + "{" + nl;
-  out += std::string(in2) + "\"vertices\":" + sp + std::to_string(f.vertices) + "," + nl;
-  out += std::string(in2) + "\"triangles\":" + sp + std::to_string(f.triangles) + "," + nl;
-  out += std::string(in2) + "\"bbox\":" + sp + BBox(f) + nl;
-  out += std::string(in1) + "}" + nl + "}\n";
-
-  std::fputs(out.c_str(), stdout);
+  std::fputs(w.out.c_str(), stdout);
   return std::fflush(stdout) == 0 ? 0 : 1;
 }

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "export/call_dump.h"
+#include "plants/detail.h"
 #include "test_files.h"
 
 namespace {
@@ -17,7 +18,9 @@ TEST(GardenCalls, AreTheDemosGardenCallForCall) {
   ASSERT_EQ(error, "");
   EXPECT_EQ(DumpDigest(dump), kGardenDigest)
       << "the garden's GL calls changed; `garden_report --calls` prints them for a diff";
-  // A second build in the same process is the same garden.
+  // A second build in the same process is the same garden, also after the
+  // first was recorded at a lighter level of detail.
+  RecordDetailLevel(2);
   EXPECT_EQ(DumpGardenCalls(exporttest::RunFolder(), error), dump);
 }
 

@@ -14,6 +14,7 @@
 #include <string_view>
 #include <vector>
 
+#include "plants/detail.h"
 #include "render/gl.h"
 #include "render/glcapture.h"
 #include "render/random.h"
@@ -60,11 +61,12 @@ inline void MarkLeaf() {
   glEnd();
 }
 
-// A fresh random sequence, a fresh capture (list names from 1) and no
-// marker runs.
+// A fresh random sequence, a fresh capture (list names from 1), no kept
+// component bodies and no marker runs.
 inline void FreshStart() {
   ResetRandom();
   InstallGLCapture();
+  ForgetComponents();
   Runs().clear();
 }
 
