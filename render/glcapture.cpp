@@ -18,41 +18,17 @@
 namespace {
 
 // ---------------------------------------------------------------------------
-// Opcodes, one per entry point, with the names the log shows.
+// Opcodes, one per entry point and named as it, with the names the log shows.
 
 enum class Op : std::uint8_t {
-  Begin, End, Vertex2f, Vertex3f, Normal3f, TexCoord2f, Color3f, Color4f,
-  MatrixMode, LoadIdentity, LoadMatrixf, MultMatrixf, PushMatrix, PopMatrix,
-  Translatef, Rotatef, Scalef, Ortho, Frustum, Viewport,
-  GenLists, NewList, EndList, CallList, DeleteLists, IsList,
-  Enable, Disable, IsEnabled, PushAttrib, PopAttrib,
-  Lightfv, Lightf, LightModeli, LightModelfv, Materialfv, Materialf, ShadeModel,
-  Clear, ClearColor, ClearDepth, DepthFunc, DepthMask, AlphaFunc, BlendFunc,
-  CullFace, FrontFace, Hint, PointSize, PixelStorei,
-  GenTextures, DeleteTextures, BindTexture, TexParameteri, TexImage2D,
-  GetFloatv, GetIntegerv, GetDoublev, GetBooleanv, GetString, GetError, ReadPixels,
-  Finish, Flush, EnableClientState, DisableClientState,
-  VertexPointer, NormalPointer, TexCoordPointer, DrawArrays,
-  GenBuffers, DeleteBuffers, BindBuffer, BufferData,
-  Perspective, Build2DMipmaps,
+#define GARDEN_GL_ENTRY(ret, name, params, args, lib, need) name,
+#include "render/gl_entries.inc"
   Count
 };
 
 constexpr const char* kOpNames[] = {
-  "glBegin", "glEnd", "glVertex2f", "glVertex3f", "glNormal3f", "glTexCoord2f", "glColor3f", "glColor4f",
-  "glMatrixMode", "glLoadIdentity", "glLoadMatrixf", "glMultMatrixf", "glPushMatrix", "glPopMatrix",
-  "glTranslatef", "glRotatef", "glScalef", "glOrtho", "glFrustum", "glViewport",
-  "glGenLists", "glNewList", "glEndList", "glCallList", "glDeleteLists", "glIsList",
-  "glEnable", "glDisable", "glIsEnabled", "glPushAttrib", "glPopAttrib",
-  "glLightfv", "glLightf", "glLightModeli", "glLightModelfv", "glMaterialfv", "glMaterialf", "glShadeModel",
-  "glClear", "glClearColor", "glClearDepth", "glDepthFunc", "glDepthMask", "glAlphaFunc", "glBlendFunc",
-  "glCullFace", "glFrontFace", "glHint", "glPointSize", "glPixelStorei",
-  "glGenTextures", "glDeleteTextures", "glBindTexture", "glTexParameteri", "glTexImage2D",
-  "glGetFloatv", "glGetIntegerv", "glGetDoublev", "glGetBooleanv", "glGetString", "glGetError", "glReadPixels",
-  "glFinish", "glFlush", "glEnableClientState", "glDisableClientState",
-  "glVertexPointer", "glNormalPointer", "glTexCoordPointer", "glDrawArrays",
-  "glGenBuffers", "glDeleteBuffers", "glBindBuffer", "glBufferData",
-  "gluPerspective", "gluBuild2DMipmaps",
+#define GARDEN_GL_ENTRY(ret, name, params, args, lib, need) #name,
+#include "render/gl_entries.inc"
 };
 static_assert(std::size(kOpNames) == static_cast<std::size_t>(Op::Count));
 
@@ -62,9 +38,9 @@ const char* OpName(Op op) { return kOpNames[static_cast<std::size_t>(op)]; }
 // invalid operation and is ignored.
 bool AllowedInsideBegin(Op op) {
   switch (op) {
-    case Op::Vertex2f: case Op::Vertex3f: case Op::Normal3f: case Op::TexCoord2f:
-    case Op::Color3f: case Op::Color4f: case Op::Materialfv: case Op::Materialf:
-    case Op::CallList: case Op::End: case Op::Begin:
+    case Op::glVertex2f: case Op::glVertex3f: case Op::glNormal3f: case Op::glTexCoord2f:
+    case Op::glColor3f: case Op::glColor4f: case Op::glMaterialfv: case Op::glMaterialf:
+    case Op::glCallList: case Op::glEnd: case Op::glBegin:
       return true;
     default:
       return false;
@@ -685,7 +661,7 @@ void CallList(GLuint id) {
   for (const Command& c : dl.commands) {
     const double* a = dl.args.data() + c.first;
     const std::vector<std::uint8_t>* image = nullptr;
-    if (c.op == Op::TexImage2D && a[c.argc] >= 0) {
+    if (c.op == Op::glTexImage2D && a[c.argc] >= 0) {
       const auto index = static_cast<std::size_t>(a[c.argc]);
       if (index < dl.images.size()) image = &dl.images[index];
     }
@@ -730,107 +706,107 @@ void Immediate(Op op, T... v) {
 void Execute(Op op, const double* a, int n, const std::vector<std::uint8_t>* image) {
   if (g.inBegin && !AllowedInsideBegin(op)) return SetError(GL_INVALID_OPERATION);
   switch (op) {
-    case Op::Begin:
+    case Op::glBegin:
       if (g.inBegin) return SetError(GL_INVALID_OPERATION);
       return Begin(E(a[0]));
-    case Op::End:
+    case Op::glEnd:
       if (!g.inBegin) return SetError(GL_INVALID_OPERATION);
       return End();
-    case Op::Vertex2f: return EmitVertex(a[0], a[1], 0);
-    case Op::Vertex3f: return EmitVertex(a[0], a[1], a[2]);
-    case Op::Normal3f: g.st.normal = {F(a[0]), F(a[1]), F(a[2])}; return;
-    case Op::TexCoord2f: g.st.texCoord = {F(a[0]), F(a[1])}; return;
-    case Op::Color3f: return SetColor(a[0], a[1], a[2], 1);
-    case Op::Color4f: return SetColor(a[0], a[1], a[2], a[3]);
-    case Op::MatrixMode:
+    case Op::glVertex2f: return EmitVertex(a[0], a[1], 0);
+    case Op::glVertex3f: return EmitVertex(a[0], a[1], a[2]);
+    case Op::glNormal3f: g.st.normal = {F(a[0]), F(a[1]), F(a[2])}; return;
+    case Op::glTexCoord2f: g.st.texCoord = {F(a[0]), F(a[1])}; return;
+    case Op::glColor3f: return SetColor(a[0], a[1], a[2], 1);
+    case Op::glColor4f: return SetColor(a[0], a[1], a[2], a[3]);
+    case Op::glMatrixMode:
       if (StackIndex(E(a[0])) < 0) return SetError(GL_INVALID_ENUM);
       g.st.matrixMode = E(a[0]);
       return;
-    case Op::LoadIdentity: return LoadTop(CaptureMatrix{});
-    case Op::LoadMatrixf: return LoadTop(FromArgs(a));
-    case Op::MultMatrixf: return MultTop(FromArgs(a));
-    case Op::PushMatrix: {
+    case Op::glLoadIdentity: return LoadTop(CaptureMatrix{});
+    case Op::glLoadMatrixf: return LoadTop(FromArgs(a));
+    case Op::glMultMatrixf: return MultTop(FromArgs(a));
+    case Op::glPushMatrix: {
       auto& stack = CurrentStack();
       if (stack.size() >= kStackCapacity[StackIndex(g.st.matrixMode)]) return SetError(GL_STACK_OVERFLOW);
       stack.push_back(stack.back());
       return;
     }
-    case Op::PopMatrix: {
+    case Op::glPopMatrix: {
       auto& stack = CurrentStack();
       if (stack.size() <= 1) return SetError(GL_STACK_UNDERFLOW);
       stack.pop_back();
       Touched();
       return;
     }
-    case Op::Translatef: return MultTop(MatTranslation(F(a[0]), F(a[1]), F(a[2])));
-    case Op::Rotatef: return MultTop(MatRotation(F(a[0]), F(a[1]), F(a[2]), F(a[3])).value_or(CaptureMatrix{}));
-    case Op::Scalef: return MultTop(MatScaling(F(a[0]), F(a[1]), F(a[2])));
-    case Op::Ortho: return MultTop(MatOrtho(a[0], a[1], a[2], a[3], a[4], a[5]));
-    case Op::Frustum: return MultTop(MatFrustum(a[0], a[1], a[2], a[3], a[4], a[5]));
-    case Op::Perspective:
+    case Op::glTranslatef: return MultTop(MatTranslation(F(a[0]), F(a[1]), F(a[2])));
+    case Op::glRotatef: return MultTop(MatRotation(F(a[0]), F(a[1]), F(a[2]), F(a[3])).value_or(CaptureMatrix{}));
+    case Op::glScalef: return MultTop(MatScaling(F(a[0]), F(a[1]), F(a[2])));
+    case Op::glOrtho: return MultTop(MatOrtho(a[0], a[1], a[2], a[3], a[4], a[5]));
+    case Op::glFrustum: return MultTop(MatFrustum(a[0], a[1], a[2], a[3], a[4], a[5]));
+    case Op::gluPerspective:
       // GLU checks its arguments itself and returns quietly on bad ones.
       if (const auto m = MatPerspective(a[0], a[1], a[2], a[3])) MultTop(*m);
       return;
-    case Op::Viewport:
+    case Op::glViewport:
       if (a[2] < 0 || a[3] < 0) return SetError(GL_INVALID_VALUE);
       g.st.viewport = {static_cast<int>(a[0]), static_cast<int>(a[1]), static_cast<int>(a[2]), static_cast<int>(a[3])};
       return;
-    case Op::CallList: return CallList(static_cast<GLuint>(a[0]));
-    case Op::Enable: return SetEnabled(E(a[0]), true);
-    case Op::Disable: return SetEnabled(E(a[0]), false);
-    case Op::PushAttrib: return PushAttrib(static_cast<GLbitfield>(a[0]));
-    case Op::PopAttrib: return PopAttrib();
-    case Op::Lightfv:
-    case Op::Lightf: return SetLight(E(a[0]), E(a[1]), a + 2, n - 2);
-    case Op::LightModeli:
+    case Op::glCallList: return CallList(static_cast<GLuint>(a[0]));
+    case Op::glEnable: return SetEnabled(E(a[0]), true);
+    case Op::glDisable: return SetEnabled(E(a[0]), false);
+    case Op::glPushAttrib: return PushAttrib(static_cast<GLbitfield>(a[0]));
+    case Op::glPopAttrib: return PopAttrib();
+    case Op::glLightfv:
+    case Op::glLightf: return SetLight(E(a[0]), E(a[1]), a + 2, n - 2);
+    case Op::glLightModeli:
       if (E(a[0]) == GL_LIGHT_MODEL_AMBIENT) return SetError(GL_INVALID_ENUM);
       return SetLightModel(E(a[0]), a + 1, n - 1);
-    case Op::LightModelfv: return SetLightModel(E(a[0]), a + 1, n - 1);
-    case Op::Materialfv:
-    case Op::Materialf: return SetMaterial(E(a[0]), E(a[1]), a + 2, n - 2);
-    case Op::ShadeModel:
+    case Op::glLightModelfv: return SetLightModel(E(a[0]), a + 1, n - 1);
+    case Op::glMaterialfv:
+    case Op::glMaterialf: return SetMaterial(E(a[0]), E(a[1]), a + 2, n - 2);
+    case Op::glShadeModel:
       if (E(a[0]) != GL_FLAT && E(a[0]) != GL_SMOOTH) return SetError(GL_INVALID_ENUM);
       g.st.shadeModel = E(a[0]);
       return;
-    case Op::Clear: return;
-    case Op::ClearColor: g.st.clearColor = {Clamp01(a[0]), Clamp01(a[1]), Clamp01(a[2]), Clamp01(a[3])}; return;
-    case Op::ClearDepth: g.st.clearDepth = std::clamp(a[0], 0.0, 1.0); return;
-    case Op::DepthFunc:
+    case Op::glClear: return;
+    case Op::glClearColor: g.st.clearColor = {Clamp01(a[0]), Clamp01(a[1]), Clamp01(a[2]), Clamp01(a[3])}; return;
+    case Op::glClearDepth: g.st.clearDepth = std::clamp(a[0], 0.0, 1.0); return;
+    case Op::glDepthFunc:
       if (E(a[0]) < GL_NEVER || E(a[0]) > GL_ALWAYS) return SetError(GL_INVALID_ENUM);
       g.st.depthFunc = E(a[0]);
       return;
-    case Op::DepthMask: g.st.depthMask = a[0] != 0; return;
-    case Op::AlphaFunc:
+    case Op::glDepthMask: g.st.depthMask = a[0] != 0; return;
+    case Op::glAlphaFunc:
       if (E(a[0]) < GL_NEVER || E(a[0]) > GL_ALWAYS) return SetError(GL_INVALID_ENUM);
       g.st.alphaFunc = E(a[0]);
       g.st.alphaRef = Clamp01(a[1]);
       return;
-    case Op::BlendFunc:
+    case Op::glBlendFunc:
       g.st.blendSrc = E(a[0]);
       g.st.blendDst = E(a[1]);
       return;
-    case Op::CullFace:
+    case Op::glCullFace:
       if (E(a[0]) != GL_FRONT && E(a[0]) != GL_BACK && E(a[0]) != GL_FRONT_AND_BACK) return SetError(GL_INVALID_ENUM);
       g.st.cullMode = E(a[0]);
       return;
-    case Op::FrontFace:
+    case Op::glFrontFace:
       if (E(a[0]) != GL_CW && E(a[0]) != GL_CCW) return SetError(GL_INVALID_ENUM);
       g.st.frontFace = E(a[0]);
       return;
-    case Op::Hint:
+    case Op::glHint:
       if (E(a[1]) != GL_DONT_CARE && E(a[1]) != GL_FASTEST && E(a[1]) != GL_NICEST) return SetError(GL_INVALID_ENUM);
       g.st.hints[E(a[0])] = E(a[1]);
       return;
-    case Op::PointSize:
+    case Op::glPointSize:
       if (!(a[0] > 0)) return SetError(GL_INVALID_VALUE);
       g.st.pointSize = F(a[0]);
       return;
-    case Op::BindTexture: return BindTexture(E(a[0]), static_cast<GLuint>(a[1]));
-    case Op::TexParameteri:
+    case Op::glBindTexture: return BindTexture(E(a[0]), static_cast<GLuint>(a[1]));
+    case Op::glTexParameteri:
       if (E(a[0]) != GL_TEXTURE_2D) return SetError(GL_INVALID_ENUM);
       BoundTexture().params[E(a[1])] = static_cast<GLint>(a[2]);
       return;
-    case Op::TexImage2D: {
+    case Op::glTexImage2D: {
       const auto level = static_cast<GLint>(a[1]);
       const auto width = static_cast<GLsizei>(a[3]), height = static_cast<GLsizei>(a[4]);
       const auto format = E(a[6]), type = E(a[7]);
@@ -999,7 +975,7 @@ void DrawArrays(GLenum mode, GLint first, GLsizei count) {
   if (mode > GL_POLYGON) return SetError(GL_INVALID_ENUM);
   if (!g.vertexArray.enabled || (!g.vertexArray.pointer && g.vertexArray.buffer == 0)) return;
   const double mode_[]{static_cast<double>(mode)};
-  Issue(Op::Begin, mode_, 1, false);
+  Issue(Op::glBegin, mode_, 1, false);
   for (GLint i = first; i < first + count; ++i) {
     auto emit = [&](const ClientArray& arr, Op op, int wanted) {
       const std::uint8_t* p = Element(arr, i);
@@ -1010,29 +986,18 @@ void DrawArrays(GLenum mode, GLint first, GLsizei count) {
       Issue(op, v, wanted, false);
       return true;
     };
-    if (g.normalArray.enabled && g.normalArray.size == 3) emit(g.normalArray, Op::Normal3f, 3);
-    if (g.texCoordArray.enabled) emit(g.texCoordArray, Op::TexCoord2f, 2);
-    if (!emit(g.vertexArray, Op::Vertex3f, 3)) {
+    if (g.normalArray.enabled && g.normalArray.size == 3) emit(g.normalArray, Op::glNormal3f, 3);
+    if (g.texCoordArray.enabled) emit(g.texCoordArray, Op::glTexCoord2f, 2);
+    if (!emit(g.vertexArray, Op::glVertex3f, 3)) {
       SetError(GL_INVALID_OPERATION);
       break;
     }
   }
-  Issue(Op::End, nullptr, 0, false);
+  Issue(Op::glEnd, nullptr, 0, false);
 }
 
 // ---------------------------------------------------------------------------
 // Entry points.
-
-void CapBegin(GLenum mode) { Call(Op::Begin, mode); }
-void CapEnd() { Call(Op::End); }
-void CapVertex2f(GLfloat x, GLfloat y) { Call(Op::Vertex2f, x, y); }
-void CapVertex3f(GLfloat x, GLfloat y, GLfloat z) { Call(Op::Vertex3f, x, y, z); }
-void CapNormal3f(GLfloat x, GLfloat y, GLfloat z) { Call(Op::Normal3f, x, y, z); }
-void CapTexCoord2f(GLfloat s, GLfloat t) { Call(Op::TexCoord2f, s, t); }
-void CapColor3f(GLfloat r, GLfloat gr, GLfloat b) { Call(Op::Color3f, r, gr, b); }
-void CapColor4f(GLfloat r, GLfloat gr, GLfloat b, GLfloat a) { Call(Op::Color4f, r, gr, b, a); }
-void CapMatrixMode(GLenum mode) { Call(Op::MatrixMode, mode); }
-void CapLoadIdentity() { Call(Op::LoadIdentity); }
 
 void MatrixCall(Op op, const GLfloat* m) {
   if (!m) {
@@ -1043,22 +1008,58 @@ void MatrixCall(Op op, const GLfloat* m) {
   std::copy_n(m, 16, a);
   Issue(op, a, 16);
 }
-void CapLoadMatrixf(const GLfloat* m) { MatrixCall(Op::LoadMatrixf, m); }
-void CapMultMatrixf(const GLfloat* m) { MatrixCall(Op::MultMatrixf, m); }
-void CapPushMatrix() { Call(Op::PushMatrix); }
-void CapPopMatrix() { Call(Op::PopMatrix); }
-void CapTranslatef(GLfloat x, GLfloat y, GLfloat z) { Call(Op::Translatef, x, y, z); }
-void CapRotatef(GLfloat angle, GLfloat x, GLfloat y, GLfloat z) { Call(Op::Rotatef, angle, x, y, z); }
-void CapScalef(GLfloat x, GLfloat y, GLfloat z) { Call(Op::Scalef, x, y, z); }
-void CapOrtho(GLdouble l, GLdouble r, GLdouble b, GLdouble t, GLdouble n, GLdouble f) {
-  Call(Op::Ortho, l, r, b, t, n, f);
-}
-void CapFrustum(GLdouble l, GLdouble r, GLdouble b, GLdouble t, GLdouble n, GLdouble f) {
-  Call(Op::Frustum, l, r, b, t, n, f);
-}
-void CapViewport(GLint x, GLint y, GLsizei w, GLsizei h) { Call(Op::Viewport, x, y, w, h); }
 
-GLuint CapGenLists(GLsizei range) {
+// glLightfv and its kin: the values are expanded into the call as many as
+// the parameter takes; an unknown parameter is logged without values.
+void VectorCall(Op op, GLenum target, GLenum pname, const GLfloat* v, int count) {
+  double a[6]{static_cast<double>(target), static_cast<double>(pname)};
+  if (!v) count = 0;
+  if (v) std::copy_n(v, count, a + 2);
+  Issue(op, a, 2 + count);
+}
+
+// glGenTextures, glGenBuffers and the deletes: logged as n then the names.
+void LogNames(Op op, GLsizei n, const GLuint* names) {
+  double a[16]{static_cast<double>(n)};
+  const int count = names && n > 0 ? std::min(n, 15) : 0;
+  if (names) std::copy_n(names, count, a + 1);
+  LogCall(op, a, 1 + count, 0);
+}
+
+// One function per entry of render/gl_entries.inc, with GL's name and
+// signature; Install() puts each into the dispatch table, so an entry
+// without its definition here fails the build.
+namespace entry {
+
+#define GARDEN_GL_ENTRY(ret, name, params, args, lib, need) ret name params;
+#include "render/gl_entries.inc"
+
+void glBegin(GLenum mode) { Call(Op::glBegin, mode); }
+void glEnd() { Call(Op::glEnd); }
+void glVertex2f(GLfloat x, GLfloat y) { Call(Op::glVertex2f, x, y); }
+void glVertex3f(GLfloat x, GLfloat y, GLfloat z) { Call(Op::glVertex3f, x, y, z); }
+void glNormal3f(GLfloat x, GLfloat y, GLfloat z) { Call(Op::glNormal3f, x, y, z); }
+void glTexCoord2f(GLfloat s, GLfloat t) { Call(Op::glTexCoord2f, s, t); }
+void glColor3f(GLfloat r, GLfloat gr, GLfloat b) { Call(Op::glColor3f, r, gr, b); }
+void glColor4f(GLfloat r, GLfloat gr, GLfloat b, GLfloat a) { Call(Op::glColor4f, r, gr, b, a); }
+void glMatrixMode(GLenum mode) { Call(Op::glMatrixMode, mode); }
+void glLoadIdentity() { Call(Op::glLoadIdentity); }
+void glLoadMatrixf(const GLfloat* m) { MatrixCall(Op::glLoadMatrixf, m); }
+void glMultMatrixf(const GLfloat* m) { MatrixCall(Op::glMultMatrixf, m); }
+void glPushMatrix() { Call(Op::glPushMatrix); }
+void glPopMatrix() { Call(Op::glPopMatrix); }
+void glTranslatef(GLfloat x, GLfloat y, GLfloat z) { Call(Op::glTranslatef, x, y, z); }
+void glRotatef(GLfloat angle, GLfloat x, GLfloat y, GLfloat z) { Call(Op::glRotatef, angle, x, y, z); }
+void glScalef(GLfloat x, GLfloat y, GLfloat z) { Call(Op::glScalef, x, y, z); }
+void glOrtho(GLdouble l, GLdouble r, GLdouble b, GLdouble t, GLdouble n, GLdouble f) {
+  Call(Op::glOrtho, l, r, b, t, n, f);
+}
+void glFrustum(GLdouble l, GLdouble r, GLdouble b, GLdouble t, GLdouble n, GLdouble f) {
+  Call(Op::glFrustum, l, r, b, t, n, f);
+}
+void glViewport(GLint x, GLint y, GLsizei w, GLsizei h) { Call(Op::glViewport, x, y, w, h); }
+
+GLuint glGenLists(GLsizei range) {
   GLuint first = 0;
   if (range < 0) {
     SetError(GL_INVALID_VALUE);
@@ -1069,12 +1070,12 @@ GLuint CapGenLists(GLsizei range) {
   } else if (range > 0) {
     SetError(GL_OUT_OF_MEMORY);
   }
-  Immediate(Op::GenLists, range, first);
+  Immediate(Op::glGenLists, range, first);
   return first;
 }
 
-void CapNewList(GLuint list, GLenum mode) {
-  Immediate(Op::NewList, list, mode);
+void glNewList(GLuint list, GLenum mode) {
+  Immediate(Op::glNewList, list, mode);
   if (g.compiling || g.inBegin) return SetError(GL_INVALID_OPERATION);
   if (list == 0) return SetError(GL_INVALID_VALUE);
   if (mode != GL_COMPILE && mode != GL_COMPILE_AND_EXECUTE) return SetError(GL_INVALID_ENUM);
@@ -1084,8 +1085,8 @@ void CapNewList(GLuint list, GLenum mode) {
   if (list >= g.nextList && list < UINT32_MAX) g.nextList = list + 1;
 }
 
-void CapEndList() {
-  Immediate(Op::EndList);
+void glEndList() {
+  Immediate(Op::glEndList);
   if (!g.compiling) return SetError(GL_INVALID_OPERATION);
   DisplayList& dl = g.lists[g.compiling];
   const std::uint64_t executions = dl.executions;  // the count belongs to the name, not the contents
@@ -1097,10 +1098,10 @@ void CapEndList() {
   g.compileMode = 0;
 }
 
-void CapCallList(GLuint list) { Call(Op::CallList, list); }
+void glCallList(GLuint list) { Call(Op::glCallList, list); }
 
-void CapDeleteLists(GLuint list, GLsizei range) {
-  Immediate(Op::DeleteLists, list, range);
+void glDeleteLists(GLuint list, GLsizei range) {
+  Immediate(Op::glDeleteLists, list, range);
   if (range < 0) return SetError(GL_INVALID_VALUE);
   const std::uint64_t end = static_cast<std::uint64_t>(list) + static_cast<std::uint64_t>(range);
   for (auto it = g.lists.begin(); it != g.lists.end();) {
@@ -1113,86 +1114,69 @@ void CapDeleteLists(GLuint list, GLsizei range) {
   }
 }
 
-GLboolean CapIsList(GLuint list) {
-  Immediate(Op::IsList, list);
+GLboolean glIsList(GLuint list) {
+  Immediate(Op::glIsList, list);
   return g.lists.count(list) ? GL_TRUE : GL_FALSE;
 }
 
-void CapEnable(GLenum cap) { Call(Op::Enable, cap); }
-void CapDisable(GLenum cap) { Call(Op::Disable, cap); }
+void glEnable(GLenum cap) { Call(Op::glEnable, cap); }
+void glDisable(GLenum cap) { Call(Op::glDisable, cap); }
 
-GLboolean CapIsEnabled(GLenum cap) {
-  Immediate(Op::IsEnabled, cap);
+GLboolean glIsEnabled(GLenum cap) {
+  Immediate(Op::glIsEnabled, cap);
   return IsEnabled(cap) ? GL_TRUE : GL_FALSE;
 }
 
-void CapPushAttrib(GLbitfield mask) { Call(Op::PushAttrib, mask); }
-void CapPopAttrib() { Call(Op::PopAttrib); }
+void glPushAttrib(GLbitfield mask) { Call(Op::glPushAttrib, mask); }
+void glPopAttrib() { Call(Op::glPopAttrib); }
 
-// glLightfv and its kin: the values are expanded into the call as many as
-// the parameter takes; an unknown parameter is logged without values.
-void VectorCall(Op op, GLenum target, GLenum pname, const GLfloat* v, int count) {
-  double a[6]{static_cast<double>(target), static_cast<double>(pname)};
-  if (!v) count = 0;
-  if (v) std::copy_n(v, count, a + 2);
-  Issue(op, a, 2 + count);
+void glLightfv(GLenum light, GLenum pname, const GLfloat* v) {
+  VectorCall(Op::glLightfv, light, pname, v, LightParamCount(pname));
 }
-
-void CapLightfv(GLenum light, GLenum pname, const GLfloat* v) {
-  VectorCall(Op::Lightfv, light, pname, v, LightParamCount(pname));
-}
-void CapLightf(GLenum light, GLenum pname, GLfloat v) { Call(Op::Lightf, light, pname, v); }
-void CapLightModeli(GLenum pname, GLint v) { Call(Op::LightModeli, pname, v); }
-void CapLightModelfv(GLenum pname, const GLfloat* v) {
+void glLightf(GLenum light, GLenum pname, GLfloat v) { Call(Op::glLightf, light, pname, v); }
+void glLightModeli(GLenum pname, GLint v) { Call(Op::glLightModeli, pname, v); }
+void glLightModelfv(GLenum pname, const GLfloat* v) {
   double a[5]{static_cast<double>(pname)};
   const int count = v ? LightModelParamCount(pname) : 0;
   if (v) std::copy_n(v, count, a + 1);
-  Issue(Op::LightModelfv, a, 1 + count);
+  Issue(Op::glLightModelfv, a, 1 + count);
 }
-void CapMaterialfv(GLenum face, GLenum pname, const GLfloat* v) {
-  VectorCall(Op::Materialfv, face, pname, v, MaterialParamCount(pname));
+void glMaterialfv(GLenum face, GLenum pname, const GLfloat* v) {
+  VectorCall(Op::glMaterialfv, face, pname, v, MaterialParamCount(pname));
 }
-void CapMaterialf(GLenum face, GLenum pname, GLfloat v) { Call(Op::Materialf, face, pname, v); }
-void CapShadeModel(GLenum mode) { Call(Op::ShadeModel, mode); }
-void CapClear(GLbitfield mask) { Call(Op::Clear, mask); }
-void CapClearColor(GLclampf r, GLclampf gr, GLclampf b, GLclampf a) { Call(Op::ClearColor, r, gr, b, a); }
-void CapClearDepth(GLclampd depth) { Call(Op::ClearDepth, depth); }
-void CapDepthFunc(GLenum func) { Call(Op::DepthFunc, func); }
-void CapDepthMask(GLboolean flag) { Call(Op::DepthMask, flag); }
-void CapAlphaFunc(GLenum func, GLclampf ref) { Call(Op::AlphaFunc, func, ref); }
-void CapBlendFunc(GLenum s, GLenum d) { Call(Op::BlendFunc, s, d); }
-void CapCullFace(GLenum mode) { Call(Op::CullFace, mode); }
-void CapFrontFace(GLenum mode) { Call(Op::FrontFace, mode); }
-void CapHint(GLenum target, GLenum mode) { Call(Op::Hint, target, mode); }
-void CapPointSize(GLfloat size) { Call(Op::PointSize, size); }
+void glMaterialf(GLenum face, GLenum pname, GLfloat v) { Call(Op::glMaterialf, face, pname, v); }
+void glShadeModel(GLenum mode) { Call(Op::glShadeModel, mode); }
+void glClear(GLbitfield mask) { Call(Op::glClear, mask); }
+void glClearColor(GLclampf r, GLclampf gr, GLclampf b, GLclampf a) { Call(Op::glClearColor, r, gr, b, a); }
+void glClearDepth(GLclampd depth) { Call(Op::glClearDepth, depth); }
+void glDepthFunc(GLenum func) { Call(Op::glDepthFunc, func); }
+void glDepthMask(GLboolean flag) { Call(Op::glDepthMask, flag); }
+void glAlphaFunc(GLenum func, GLclampf ref) { Call(Op::glAlphaFunc, func, ref); }
+void glBlendFunc(GLenum s, GLenum d) { Call(Op::glBlendFunc, s, d); }
+void glCullFace(GLenum mode) { Call(Op::glCullFace, mode); }
+void glFrontFace(GLenum mode) { Call(Op::glFrontFace, mode); }
+void glHint(GLenum target, GLenum mode) { Call(Op::glHint, target, mode); }
+void glPointSize(GLfloat size) { Call(Op::glPointSize, size); }
 
-void CapPixelStorei(GLenum pname, GLint param) {
-  Immediate(Op::PixelStorei, pname, param);
+void glPixelStorei(GLenum pname, GLint param) {
+  Immediate(Op::glPixelStorei, pname, param);
   const bool alignment = pname == GL_UNPACK_ALIGNMENT || pname == GL_PACK_ALIGNMENT;
   if (alignment && param != 1 && param != 2 && param != 4 && param != 8) return SetError(GL_INVALID_VALUE);
   if (!alignment && param < 0) return SetError(GL_INVALID_VALUE);
   g.pixelStore[pname] = param;
 }
 
-// glGenTextures, glGenBuffers and the deletes: logged as n then the names.
-void LogNames(Op op, GLsizei n, const GLuint* names) {
-  double a[16]{static_cast<double>(n)};
-  const int count = names && n > 0 ? std::min(n, 15) : 0;
-  if (names) std::copy_n(names, count, a + 1);
-  LogCall(op, a, 1 + count, 0);
-}
-
-void CapGenTextures(GLsizei n, GLuint* names) {
+void glGenTextures(GLsizei n, GLuint* names) {
   if (n < 0) SetError(GL_INVALID_VALUE);
   for (GLsizei i = 0; names && i < n; ++i) {
     names[i] = g.nextTexture++;
     g.textures.try_emplace(names[i]);
   }
-  LogNames(Op::GenTextures, n, names);
+  LogNames(Op::glGenTextures, n, names);
 }
 
-void CapDeleteTextures(GLsizei n, const GLuint* names) {
-  LogNames(Op::DeleteTextures, n, names);
+void glDeleteTextures(GLsizei n, const GLuint* names) {
+  LogNames(Op::glDeleteTextures, n, names);
   if (n < 0) return SetError(GL_INVALID_VALUE);
   for (GLsizei i = 0; names && i < n; ++i) {
     if (names[i] == 0) continue;
@@ -1201,20 +1185,20 @@ void CapDeleteTextures(GLsizei n, const GLuint* names) {
   }
 }
 
-void CapBindTexture(GLenum target, GLuint name) { Call(Op::BindTexture, target, name); }
-void CapTexParameteri(GLenum target, GLenum pname, GLint param) { Call(Op::TexParameteri, target, pname, param); }
+void glBindTexture(GLenum target, GLuint name) { Call(Op::glBindTexture, target, name); }
+void glTexParameteri(GLenum target, GLenum pname, GLint param) { Call(Op::glTexParameteri, target, pname, param); }
 
-void CapTexImage2D(GLenum target, GLint level, GLint internalFormat, GLsizei width, GLsizei height, GLint border,
+void glTexImage2D(GLenum target, GLint level, GLint internalFormat, GLsizei width, GLsizei height, GLint border,
                    GLenum format, GLenum type, const GLvoid* pixels) {
   const double a[]{static_cast<double>(target), static_cast<double>(level), static_cast<double>(internalFormat),
                    static_cast<double>(width), static_cast<double>(height), static_cast<double>(border),
                    static_cast<double>(format), static_cast<double>(type)};
   constexpr int n = static_cast<int>(std::size(a));
-  LogCall(Op::TexImage2D, a, n, g.compiling);
+  LogCall(Op::glTexImage2D, a, n, g.compiling);
   // GL reads the client's pixels now, even when only compiling.
   if (!ValidImage(target, level, width, height, border, format, type)) {
     if (g.compiling) {
-      Record(Op::TexImage2D, a, n);
+      Record(Op::glTexImage2D, a, n);
       g.pending.args.push_back(-1);
     }
     return;
@@ -1222,7 +1206,7 @@ void CapTexImage2D(GLenum target, GLint level, GLint internalFormat, GLsizei wid
   std::vector<std::uint8_t> image;
   if (pixels) image = Unpack(width, height, format, type, pixels);
   if (g.compiling) {
-    Record(Op::TexImage2D, a, n);
+    Record(Op::glTexImage2D, a, n);
     g.pending.args.push_back(pixels ? static_cast<double>(g.pending.images.size()) : -1);
     if (pixels) g.pending.images.push_back(image);
     if (g.compileMode == GL_COMPILE) return;
@@ -1231,13 +1215,13 @@ void CapTexImage2D(GLenum target, GLint level, GLint internalFormat, GLsizei wid
   TexImage(level, internalFormat, width, height, format, type, pixels ? &image : nullptr);
 }
 
-void CapGetFloatv(GLenum pname, GLfloat* out) { Immediate(Op::GetFloatv, pname); GetInto(pname, out); }
-void CapGetIntegerv(GLenum pname, GLint* out) { Immediate(Op::GetIntegerv, pname); GetInto(pname, out); }
-void CapGetDoublev(GLenum pname, GLdouble* out) { Immediate(Op::GetDoublev, pname); GetInto(pname, out); }
-void CapGetBooleanv(GLenum pname, GLboolean* out) { Immediate(Op::GetBooleanv, pname); GetInto(pname, out); }
+void glGetFloatv(GLenum pname, GLfloat* out) { Immediate(Op::glGetFloatv, pname); GetInto(pname, out); }
+void glGetIntegerv(GLenum pname, GLint* out) { Immediate(Op::glGetIntegerv, pname); GetInto(pname, out); }
+void glGetDoublev(GLenum pname, GLdouble* out) { Immediate(Op::glGetDoublev, pname); GetInto(pname, out); }
+void glGetBooleanv(GLenum pname, GLboolean* out) { Immediate(Op::glGetBooleanv, pname); GetInto(pname, out); }
 
-const GLubyte* CapGetString(GLenum name) {
-  Immediate(Op::GetString, name);
+const GLubyte* glGetString(GLenum name) {
+  Immediate(Op::glGetString, name);
   const char* s = nullptr;
   switch (name) {
     case GL_VENDOR: s = "garden"; break;
@@ -1249,8 +1233,8 @@ const GLubyte* CapGetString(GLenum name) {
   return reinterpret_cast<const GLubyte*>(s);
 }
 
-GLenum CapGetError() {
-  Immediate(Op::GetError);
+GLenum glGetError() {
+  Immediate(Op::glGetError);
   const GLenum e = g.error;
   g.error = GL_NO_ERROR;
   return e;
@@ -1258,8 +1242,8 @@ GLenum CapGetError() {
 
 // There is no framebuffer: reading pixels yields zeros, laid out with the
 // pack settings in force.
-void CapReadPixels(GLint x, GLint y, GLsizei width, GLsizei height, GLenum format, GLenum type, GLvoid* pixels) {
-  Immediate(Op::ReadPixels, x, y, width, height, format, type);
+void glReadPixels(GLint x, GLint y, GLsizei width, GLsizei height, GLenum format, GLenum type, GLvoid* pixels) {
+  Immediate(Op::glReadPixels, x, y, width, height, format, type);
   if (FormatComponents(format) == 0 || TypeSize(type) == 0) return SetError(GL_INVALID_ENUM);
   if (width < 0 || height < 0) return SetError(GL_INVALID_VALUE);
   if (!pixels || width == 0 || height == 0) return;
@@ -1271,41 +1255,41 @@ void CapReadPixels(GLint x, GLint y, GLsizei width, GLsizei height, GLenum forma
   for (std::size_t row = 0; row < static_cast<std::size_t>(height); ++row) std::memset(dst + row * stride, 0, rowBytes);
 }
 
-void CapFinish() { Immediate(Op::Finish); }
-void CapFlush() { Immediate(Op::Flush); }
-void CapEnableClientState(GLenum array) { Immediate(Op::EnableClientState, array); SetClientState(array, true); }
-void CapDisableClientState(GLenum array) { Immediate(Op::DisableClientState, array); SetClientState(array, false); }
+void glFinish() { Immediate(Op::glFinish); }
+void glFlush() { Immediate(Op::glFlush); }
+void glEnableClientState(GLenum array) { Immediate(Op::glEnableClientState, array); SetClientState(array, true); }
+void glDisableClientState(GLenum array) { Immediate(Op::glDisableClientState, array); SetClientState(array, false); }
 
-void CapVertexPointer(GLint size, GLenum type, GLsizei stride, const GLvoid* p) {
-  Immediate(Op::VertexPointer, size, type, stride);
+void glVertexPointer(GLint size, GLenum type, GLsizei stride, const GLvoid* p) {
+  Immediate(Op::glVertexPointer, size, type, stride);
   SetPointer(g.vertexArray, 2, size, type, stride, p);
 }
-void CapNormalPointer(GLenum type, GLsizei stride, const GLvoid* p) {
-  Immediate(Op::NormalPointer, type, stride);
+void glNormalPointer(GLenum type, GLsizei stride, const GLvoid* p) {
+  Immediate(Op::glNormalPointer, type, stride);
   SetPointer(g.normalArray, 3, 3, type, stride, p);
 }
-void CapTexCoordPointer(GLint size, GLenum type, GLsizei stride, const GLvoid* p) {
-  Immediate(Op::TexCoordPointer, size, type, stride);
+void glTexCoordPointer(GLint size, GLenum type, GLsizei stride, const GLvoid* p) {
+  Immediate(Op::glTexCoordPointer, size, type, stride);
   SetPointer(g.texCoordArray, 1, size, type, stride, p);
 }
 
-void CapDrawArrays(GLenum mode, GLint first, GLsizei count) {
+void glDrawArrays(GLenum mode, GLint first, GLsizei count) {
   const double a[]{static_cast<double>(mode), static_cast<double>(first), static_cast<double>(count)};
-  LogCall(Op::DrawArrays, a, 3, g.compiling);
+  LogCall(Op::glDrawArrays, a, 3, g.compiling);
   DrawArrays(mode, first, count);
 }
 
-void CapGenBuffers(GLsizei n, GLuint* names) {
+void glGenBuffers(GLsizei n, GLuint* names) {
   if (n < 0) SetError(GL_INVALID_VALUE);
   for (GLsizei i = 0; names && i < n; ++i) {
     names[i] = g.nextBuffer++;
     g.buffers.try_emplace(names[i]);
   }
-  LogNames(Op::GenBuffers, n, names);
+  LogNames(Op::glGenBuffers, n, names);
 }
 
-void CapDeleteBuffers(GLsizei n, const GLuint* names) {
-  LogNames(Op::DeleteBuffers, n, names);
+void glDeleteBuffers(GLsizei n, const GLuint* names) {
+  LogNames(Op::glDeleteBuffers, n, names);
   if (n < 0) return SetError(GL_INVALID_VALUE);
   for (GLsizei i = 0; names && i < n; ++i) {
     if (names[i] == 0) continue;
@@ -1315,8 +1299,8 @@ void CapDeleteBuffers(GLsizei n, const GLuint* names) {
   }
 }
 
-void CapBindBuffer(GLenum target, GLuint name) {
-  Immediate(Op::BindBuffer, target, name);
+void glBindBuffer(GLenum target, GLuint name) {
+  Immediate(Op::glBindBuffer, target, name);
   GLuint* slot = target == GL_ARRAY_BUFFER           ? &g.arrayBuffer
                  : target == GL_ELEMENT_ARRAY_BUFFER ? &g.elementBuffer
                                                      : nullptr;
@@ -1326,8 +1310,8 @@ void CapBindBuffer(GLenum target, GLuint name) {
   *slot = name;
 }
 
-void CapBufferData(GLenum target, GLsizeiptr size, const GLvoid* data, GLenum usage) {
-  Immediate(Op::BufferData, target, size, usage);
+void glBufferData(GLenum target, GLsizeiptr size, const GLvoid* data, GLenum usage) {
+  Immediate(Op::glBufferData, target, size, usage);
   const GLuint name = target == GL_ARRAY_BUFFER           ? g.arrayBuffer
                       : target == GL_ELEMENT_ARRAY_BUFFER ? g.elementBuffer
                                                           : 0;
@@ -1340,16 +1324,16 @@ void CapBufferData(GLenum target, GLsizeiptr size, const GLvoid* data, GLenum us
   else buffer.assign(static_cast<std::size_t>(size), 0);
 }
 
-void CapPerspective(GLdouble fovy, GLdouble aspect, GLdouble zNear, GLdouble zFar) {
-  Call(Op::Perspective, fovy, aspect, zNear, zFar);
+void gluPerspective(GLdouble fovy, GLdouble aspect, GLdouble zNear, GLdouble zFar) {
+  Call(Op::gluPerspective, fovy, aspect, zNear, zFar);
 }
 
 // Builds the bound texture's image and marks the whole mipmap chain as
 // defined. Level 0 keeps the image as given (GLU would first rescale an
 // image whose sides are not powers of two).
-GLint CapBuild2DMipmaps(GLenum target, GLint internalFormat, GLsizei width, GLsizei height, GLenum format,
+GLint gluBuild2DMipmaps(GLenum target, GLint internalFormat, GLsizei width, GLsizei height, GLenum format,
                         GLenum type, const void* data) {
-  Immediate(Op::Build2DMipmaps, target, internalFormat, width, height, format, type);
+  Immediate(Op::gluBuild2DMipmaps, target, internalFormat, width, height, format, type);
   if (target != GL_TEXTURE_2D || FormatComponents(format) == 0 || TypeSize(type) == 0) return kGluInvalidEnum;
   if (width < 1 || height < 1 || width > kMaxTextureSize || height > kMaxTextureSize || !data) return kGluInvalidValue;
   const std::vector<std::uint8_t> image = Unpack(width, height, format, type, data);
@@ -1362,84 +1346,11 @@ GLint CapBuild2DMipmaps(GLenum target, GLint internalFormat, GLsizei width, GLsi
   return 0;
 }
 
+}  // namespace entry
+
 void Install() {
-  GLDispatchTable& t = GLDispatch;
-  t.glBegin = CapBegin;
-  t.glEnd = CapEnd;
-  t.glVertex2f = CapVertex2f;
-  t.glVertex3f = CapVertex3f;
-  t.glNormal3f = CapNormal3f;
-  t.glTexCoord2f = CapTexCoord2f;
-  t.glColor3f = CapColor3f;
-  t.glColor4f = CapColor4f;
-  t.glMatrixMode = CapMatrixMode;
-  t.glLoadIdentity = CapLoadIdentity;
-  t.glLoadMatrixf = CapLoadMatrixf;
-  t.glMultMatrixf = CapMultMatrixf;
-  t.glPushMatrix = CapPushMatrix;
-  t.glPopMatrix = CapPopMatrix;
-  t.glTranslatef = CapTranslatef;
-  t.glRotatef = CapRotatef;
-  t.glScalef = CapScalef;
-  t.glOrtho = CapOrtho;
-  t.glFrustum = CapFrustum;
-  t.glViewport = CapViewport;
-  t.glGenLists = CapGenLists;
-  t.glNewList = CapNewList;
-  t.glEndList = CapEndList;
-  t.glCallList = CapCallList;
-  t.glDeleteLists = CapDeleteLists;
-  t.glIsList = CapIsList;
-  t.glEnable = CapEnable;
-  t.glDisable = CapDisable;
-  t.glIsEnabled = CapIsEnabled;
-  t.glPushAttrib = CapPushAttrib;
-  t.glPopAttrib = CapPopAttrib;
-  t.glLightfv = CapLightfv;
-  t.glLightf = CapLightf;
-  t.glLightModeli = CapLightModeli;
-  t.glLightModelfv = CapLightModelfv;
-  t.glMaterialfv = CapMaterialfv;
-  t.glMaterialf = CapMaterialf;
-  t.glShadeModel = CapShadeModel;
-  t.glClear = CapClear;
-  t.glClearColor = CapClearColor;
-  t.glClearDepth = CapClearDepth;
-  t.glDepthFunc = CapDepthFunc;
-  t.glDepthMask = CapDepthMask;
-  t.glAlphaFunc = CapAlphaFunc;
-  t.glBlendFunc = CapBlendFunc;
-  t.glCullFace = CapCullFace;
-  t.glFrontFace = CapFrontFace;
-  t.glHint = CapHint;
-  t.glPointSize = CapPointSize;
-  t.glPixelStorei = CapPixelStorei;
-  t.glGenTextures = CapGenTextures;
-  t.glDeleteTextures = CapDeleteTextures;
-  t.glBindTexture = CapBindTexture;
-  t.glTexParameteri = CapTexParameteri;
-  t.glTexImage2D = CapTexImage2D;
-  t.glGetFloatv = CapGetFloatv;
-  t.glGetIntegerv = CapGetIntegerv;
-  t.glGetDoublev = CapGetDoublev;
-  t.glGetBooleanv = CapGetBooleanv;
-  t.glGetString = CapGetString;
-  t.glGetError = CapGetError;
-  t.glReadPixels = CapReadPixels;
-  t.glFinish = CapFinish;
-  t.glFlush = CapFlush;
-  t.glEnableClientState = CapEnableClientState;
-  t.glDisableClientState = CapDisableClientState;
-  t.glVertexPointer = CapVertexPointer;
-  t.glNormalPointer = CapNormalPointer;
-  t.glTexCoordPointer = CapTexCoordPointer;
-  t.glDrawArrays = CapDrawArrays;
-  t.glGenBuffers = CapGenBuffers;
-  t.glDeleteBuffers = CapDeleteBuffers;
-  t.glBindBuffer = CapBindBuffer;
-  t.glBufferData = CapBufferData;
-  t.gluPerspective = CapPerspective;
-  t.gluBuild2DMipmaps = CapBuild2DMipmaps;
+#define GARDEN_GL_ENTRY(ret, name, params, args, lib, need) GLDispatch.name = entry::name;
+#include "render/gl_entries.inc"
 }
 
 }  // namespace
@@ -1471,7 +1382,7 @@ void ResetGLCapture() {
   g.attribStack.reserve(kMaxAttribDepth);
 }
 
-bool GLCaptureInstalled() { return g_installed && GLDispatch.glBegin == CapBegin; }
+bool GLCaptureInstalled() { return g_installed && GLDispatch.glBegin == entry::glBegin; }
 
 const std::vector<CapturedCall>& CaptureLog() { return g.log; }
 void ClearCaptureLog() { g.log.clear(); }
