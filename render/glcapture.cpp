@@ -1473,7 +1473,6 @@ CapturedLight CapturedLightState(int index) {
 CapturedMaterial CapturedMaterialState(GLenum face) { return face == GL_BACK ? g.st.back : g.st.front; }
 bool CapturedIsEnabled(GLenum cap) { return IsEnabled(cap); }
 GLuint CapturedCompilingList() { return g.compiling; }
-GLenum CapturedError() { return g.error; }
 
 const CapturedTexture* CapturedTextureInfo(GLuint name) {
   const auto it = g.textures.find(name);
