@@ -7,6 +7,8 @@
 
 namespace capture {
 
+Capture g;
+
 namespace {
 
 std::array<float, 4> Vec4(const double* v) { return {F(v[0]), F(v[1]), F(v[2]), F(v[3])}; }
@@ -22,8 +24,6 @@ void ApplyColorMaterial() {
 void RestoreCap(const State& s, GLenum cap) { g.st.caps[Slot(cap)] = s.caps[Slot(cap)]; }
 
 }  // namespace
-
-Capture g;
 
 // ---------------------------------------------------------------------------
 // Enables.
