@@ -240,8 +240,17 @@ void Execute(Op op, const double* a, int n, const std::vector<std::uint8_t>* ima
       if (!ValidImage(E(a[0]), level, width, height, static_cast<GLint>(a[5]), format, type)) return;
       return TexImage(level, static_cast<GLint>(a[2]), width, height, format, type, image);
     }
-    default:
-      // Calls GL never compiles are executed by their entry points.
+    // Calls GL never compiles (or compiles as other commands, as glDrawArrays)
+    // act in their entry points. The switch names every opcode, so the
+    // compiler points out an entry that has no case here.
+    case Op::glGenLists: case Op::glNewList: case Op::glEndList: case Op::glDeleteLists: case Op::glIsList:
+    case Op::glIsEnabled: case Op::glPixelStorei: case Op::glGenTextures: case Op::glDeleteTextures:
+    case Op::glGetFloatv: case Op::glGetIntegerv: case Op::glGetDoublev: case Op::glGetBooleanv:
+    case Op::glGetString: case Op::glGetError: case Op::glReadPixels: case Op::glFinish: case Op::glFlush:
+    case Op::glEnableClientState: case Op::glDisableClientState: case Op::glVertexPointer:
+    case Op::glNormalPointer: case Op::glTexCoordPointer: case Op::glDrawArrays: case Op::glGenBuffers:
+    case Op::glDeleteBuffers: case Op::glBindBuffer: case Op::glBufferData: case Op::gluBuild2DMipmaps:
+    case Op::Count:
       return;
   }
 }
