@@ -9,6 +9,21 @@ namespace capture {
 
 namespace {
 
+// Growth of the log and the geometry: a small first block for tests, then
+// at once room for a whole garden frame, so that a frame does not pay for
+// copying the vectors through every doubling (pages are touched as used).
+constexpr std::size_t kSmallReserve = std::size_t{1} << 12;
+constexpr std::size_t kVertexReserve = std::size_t{1} << 19;
+constexpr std::size_t kPrimitiveReserve = std::size_t{1} << 15;
+constexpr std::size_t kLogReserve = std::size_t{1} << 16;
+
+template <class T>
+void PushBack(std::vector<T>& v, const T& item, std::size_t large) {
+  if (v.size() == v.capacity())
+    v.reserve(v.size() < kSmallReserve ? kSmallReserve : std::max(large, 2 * v.size()));
+  v.push_back(item);
+}
+
 // Calls GL accepts between glBegin and glEnd; anything else there is an
 // invalid operation and is ignored.
 bool AllowedInsideBegin(Op op) {

@@ -49,23 +49,6 @@ void SetEnabled(GLenum cap, bool on) {
 // ---------------------------------------------------------------------------
 // Matrices.
 
-int StackIndex(GLenum mode) {
-  switch (mode) {
-    case GL_MODELVIEW: return 0;
-    case GL_PROJECTION: return 1;
-    case GL_TEXTURE: return 2;
-    default: return -1;
-  }
-}
-
-std::vector<CaptureMatrix>& CurrentStack() {
-  return g.stacks[static_cast<std::size_t>(StackIndex(g.st.matrixMode))];
-}
-
-void Touched() {
-  if (g.st.matrixMode == GL_MODELVIEW) ++g.modelViewVersion;
-}
-
 void LoadTop(const CaptureMatrix& m) {
   CurrentStack().back() = m;
   Touched();

@@ -48,20 +48,6 @@ constexpr std::size_t kMaxAttribDepth = 16;
 constexpr std::size_t kStackCapacity[3] = {32, 2, 2};  // model-view, projection, texture
 constexpr int kMaxTextureSize = 8192;
 constexpr int kMaxLights = 8;
-// Growth of the log and the geometry: a small first block for tests, then
-// at once room for a whole garden frame, so that a frame does not pay for
-// copying the vectors through every doubling (pages are touched as used).
-constexpr std::size_t kSmallReserve = std::size_t{1} << 12;
-constexpr std::size_t kVertexReserve = std::size_t{1} << 19;
-constexpr std::size_t kPrimitiveReserve = std::size_t{1} << 15;
-constexpr std::size_t kLogReserve = std::size_t{1} << 16;
-
-template <class T>
-void PushBack(std::vector<T>& v, const T& item, std::size_t large) {
-  if (v.size() == v.capacity())
-    v.reserve(v.size() < kSmallReserve ? kSmallReserve : std::max(large, 2 * v.size()));
-  v.push_back(item);
-}
 
 // ---------------------------------------------------------------------------
 // Capabilities with a fixed slot; lights keep their enable in the light and
@@ -248,9 +234,25 @@ void Immediate(Op op, T... v) {
 bool IsEnabled(GLenum cap);
 void SetEnabled(GLenum cap, bool on);
 
-int StackIndex(GLenum mode);  // -1 for a mode without a stack
-std::vector<CaptureMatrix>& CurrentStack();
-void Touched();  // the model-view matrix may have changed
+// The stack of a matrix mode; -1 for a mode without one.
+inline int StackIndex(GLenum mode) {
+  switch (mode) {
+    case GL_MODELVIEW: return 0;
+    case GL_PROJECTION: return 1;
+    case GL_TEXTURE: return 2;
+    default: return -1;
+  }
+}
+
+inline std::vector<CaptureMatrix>& CurrentStack() {
+  return g.stacks[static_cast<std::size_t>(StackIndex(g.st.matrixMode))];
+}
+
+// The model-view matrix may have changed.
+inline void Touched() {
+  if (g.st.matrixMode == GL_MODELVIEW) ++g.modelViewVersion;
+}
+
 inline const CaptureMatrix& ModelView() { return g.stacks[0].back(); }
 void LoadTop(const CaptureMatrix& m);
 void MultTop(const CaptureMatrix& m);
