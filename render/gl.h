@@ -1,7 +1,8 @@
 // The project's GL header. GL and GLU are loaded at run time (glbind.h) or
 // replaced by the software capture (glcapture.h); both fill one dispatch
 // table, and the inline functions below keep GL's own names at call sites.
-// Never include the system's GL headers next to this one.
+// The entry points are named once, in render/gl_entries.inc, which also says
+// how a new one is added. Never include the system's GL headers next to this one.
 #pragma once
 
 #include <cstddef>
@@ -247,165 +248,18 @@ constexpr GLenum GL_ARRAY_BUFFER = 0x8892;
 constexpr GLenum GL_ELEMENT_ARRAY_BUFFER = 0x8893;
 constexpr GLenum GL_STATIC_DRAW = 0x88E4;
 
-// One pointer per entry point the system uses. A null pointer means the
-// entry is not bound; only the buffer-object entries may stay null.
+// One pointer per entry point of render/gl_entries.inc, in its order. A null
+// pointer means the entry is not bound; only the entries the list marks
+// Optional (the GL 1.5 buffer objects) may stay null once bound.
 struct GLDispatchTable {
-  void (*glBegin)(GLenum);
-  void (*glEnd)();
-  void (*glVertex2f)(GLfloat, GLfloat);
-  void (*glVertex3f)(GLfloat, GLfloat, GLfloat);
-  void (*glNormal3f)(GLfloat, GLfloat, GLfloat);
-  void (*glTexCoord2f)(GLfloat, GLfloat);
-  void (*glColor3f)(GLfloat, GLfloat, GLfloat);
-  void (*glColor4f)(GLfloat, GLfloat, GLfloat, GLfloat);
-  void (*glMatrixMode)(GLenum);
-  void (*glLoadIdentity)();
-  void (*glLoadMatrixf)(const GLfloat*);
-  void (*glMultMatrixf)(const GLfloat*);
-  void (*glPushMatrix)();
-  void (*glPopMatrix)();
-  void (*glTranslatef)(GLfloat, GLfloat, GLfloat);
-  void (*glRotatef)(GLfloat, GLfloat, GLfloat, GLfloat);
-  void (*glScalef)(GLfloat, GLfloat, GLfloat);
-  void (*glOrtho)(GLdouble, GLdouble, GLdouble, GLdouble, GLdouble, GLdouble);
-  void (*glFrustum)(GLdouble, GLdouble, GLdouble, GLdouble, GLdouble, GLdouble);
-  void (*glViewport)(GLint, GLint, GLsizei, GLsizei);
-  GLuint (*glGenLists)(GLsizei);
-  void (*glNewList)(GLuint, GLenum);
-  void (*glEndList)();
-  void (*glCallList)(GLuint);
-  void (*glDeleteLists)(GLuint, GLsizei);
-  GLboolean (*glIsList)(GLuint);
-  void (*glEnable)(GLenum);
-  void (*glDisable)(GLenum);
-  GLboolean (*glIsEnabled)(GLenum);
-  void (*glPushAttrib)(GLbitfield);
-  void (*glPopAttrib)();
-  void (*glLightfv)(GLenum, GLenum, const GLfloat*);
-  void (*glLightf)(GLenum, GLenum, GLfloat);
-  void (*glLightModeli)(GLenum, GLint);
-  void (*glLightModelfv)(GLenum, const GLfloat*);
-  void (*glMaterialfv)(GLenum, GLenum, const GLfloat*);
-  void (*glMaterialf)(GLenum, GLenum, GLfloat);
-  void (*glShadeModel)(GLenum);
-  void (*glClear)(GLbitfield);
-  void (*glClearColor)(GLclampf, GLclampf, GLclampf, GLclampf);
-  void (*glClearDepth)(GLclampd);
-  void (*glDepthFunc)(GLenum);
-  void (*glDepthMask)(GLboolean);
-  void (*glAlphaFunc)(GLenum, GLclampf);
-  void (*glBlendFunc)(GLenum, GLenum);
-  void (*glCullFace)(GLenum);
-  void (*glFrontFace)(GLenum);
-  void (*glHint)(GLenum, GLenum);
-  void (*glPointSize)(GLfloat);
-  void (*glPixelStorei)(GLenum, GLint);
-  void (*glGenTextures)(GLsizei, GLuint*);
-  void (*glDeleteTextures)(GLsizei, const GLuint*);
-  void (*glBindTexture)(GLenum, GLuint);
-  void (*glTexParameteri)(GLenum, GLenum, GLint);
-  void (*glTexImage2D)(GLenum, GLint, GLint, GLsizei, GLsizei, GLint, GLenum, GLenum, const GLvoid*);
-  void (*glGetFloatv)(GLenum, GLfloat*);
-  void (*glGetIntegerv)(GLenum, GLint*);
-  void (*glGetDoublev)(GLenum, GLdouble*);
-  void (*glGetBooleanv)(GLenum, GLboolean*);
-  const GLubyte* (*glGetString)(GLenum);
-  GLenum (*glGetError)();
-  void (*glReadPixels)(GLint, GLint, GLsizei, GLsizei, GLenum, GLenum, GLvoid*);
-  void (*glFinish)();
-  void (*glFlush)();
-  void (*glEnableClientState)(GLenum);
-  void (*glDisableClientState)(GLenum);
-  void (*glVertexPointer)(GLint, GLenum, GLsizei, const GLvoid*);
-  void (*glNormalPointer)(GLenum, GLsizei, const GLvoid*);
-  void (*glTexCoordPointer)(GLint, GLenum, GLsizei, const GLvoid*);
-  void (*glDrawArrays)(GLenum, GLint, GLsizei);
-  // GL 1.5 buffer objects: optional, bound when the driver offers them.
-  void (*glGenBuffers)(GLsizei, GLuint*);
-  void (*glDeleteBuffers)(GLsizei, const GLuint*);
-  void (*glBindBuffer)(GLenum, GLuint);
-  void (*glBufferData)(GLenum, GLsizeiptr, const GLvoid*, GLenum);
-  // GLU
-  void (*gluPerspective)(GLdouble, GLdouble, GLdouble, GLdouble);
-  GLint (*gluBuild2DMipmaps)(GLenum, GLint, GLsizei, GLsizei, GLenum, GLenum, const void*);};
+#define GARDEN_GL_ENTRY(ret, name, params, args, lib, need) ret(*name) params;
+#include "render/gl_entries.inc"
+};
 
 // The table every GL call goes through.
 extern GLDispatchTable GLDispatch;
 
 // GL's names, forwarding to the table.
-inline void glBegin(GLenum mode) { GLDispatch.glBegin(mode); }
-inline void glEnd() { GLDispatch.glEnd(); }
-inline void glVertex2f(GLfloat x, GLfloat y) { GLDispatch.glVertex2f(x, y); }
-inline void glVertex3f(GLfloat x, GLfloat y, GLfloat z) { GLDispatch.glVertex3f(x, y, z); }
-inline void glNormal3f(GLfloat nx, GLfloat ny, GLfloat nz) { GLDispatch.glNormal3f(nx, ny, nz); }
-inline void glTexCoord2f(GLfloat s, GLfloat t) { GLDispatch.glTexCoord2f(s, t); }
-inline void glColor3f(GLfloat red, GLfloat green, GLfloat blue) { GLDispatch.glColor3f(red, green, blue); }
-inline void glColor4f(GLfloat red, GLfloat green, GLfloat blue, GLfloat alpha) { GLDispatch.glColor4f(red, green, blue, alpha); }
-inline void glMatrixMode(GLenum mode) { GLDispatch.glMatrixMode(mode); }
-inline void glLoadIdentity() { GLDispatch.glLoadIdentity(); }
-inline void glLoadMatrixf(const GLfloat* m) { GLDispatch.glLoadMatrixf(m); }
-inline void glMultMatrixf(const GLfloat* m) { GLDispatch.glMultMatrixf(m); }
-inline void glPushMatrix() { GLDispatch.glPushMatrix(); }
-inline void glPopMatrix() { GLDispatch.glPopMatrix(); }
-inline void glTranslatef(GLfloat x, GLfloat y, GLfloat z) { GLDispatch.glTranslatef(x, y, z); }
-inline void glRotatef(GLfloat angle, GLfloat x, GLfloat y, GLfloat z) { GLDispatch.glRotatef(angle, x, y, z); }
-inline void glScalef(GLfloat x, GLfloat y, GLfloat z) { GLDispatch.glScalef(x, y, z); }
-inline void glOrtho(GLdouble left, GLdouble right, GLdouble bottom, GLdouble top, GLdouble zNear, GLdouble zFar) { GLDispatch.glOrtho(left, right, bottom, top, zNear, zFar); }
-inline void glFrustum(GLdouble left, GLdouble right, GLdouble bottom, GLdouble top, GLdouble zNear, GLdouble zFar) { GLDispatch.glFrustum(left, right, bottom, top, zNear, zFar); }
-inline void glViewport(GLint x, GLint y, GLsizei width, GLsizei height) { GLDispatch.glViewport(x, y, width, height); }
-inline GLuint glGenLists(GLsizei range) { return GLDispatch.glGenLists(range); }
-inline void glNewList(GLuint list, GLenum mode) { GLDispatch.glNewList(list, mode); }
-inline void glEndList() { GLDispatch.glEndList(); }
-inline void glCallList(GLuint list) { GLDispatch.glCallList(list); }
-inline void glDeleteLists(GLuint list, GLsizei range) { GLDispatch.glDeleteLists(list, range); }
-inline GLboolean glIsList(GLuint list) { return GLDispatch.glIsList(list); }
-inline void glEnable(GLenum cap) { GLDispatch.glEnable(cap); }
-inline void glDisable(GLenum cap) { GLDispatch.glDisable(cap); }
-inline GLboolean glIsEnabled(GLenum cap) { return GLDispatch.glIsEnabled(cap); }
-inline void glPushAttrib(GLbitfield mask) { GLDispatch.glPushAttrib(mask); }
-inline void glPopAttrib() { GLDispatch.glPopAttrib(); }
-inline void glLightfv(GLenum light, GLenum pname, const GLfloat* params) { GLDispatch.glLightfv(light, pname, params); }
-inline void glLightf(GLenum light, GLenum pname, GLfloat param) { GLDispatch.glLightf(light, pname, param); }
-inline void glLightModeli(GLenum pname, GLint param) { GLDispatch.glLightModeli(pname, param); }
-inline void glLightModelfv(GLenum pname, const GLfloat* params) { GLDispatch.glLightModelfv(pname, params); }
-inline void glMaterialfv(GLenum face, GLenum pname, const GLfloat* params) { GLDispatch.glMaterialfv(face, pname, params); }
-inline void glMaterialf(GLenum face, GLenum pname, GLfloat param) { GLDispatch.glMaterialf(face, pname, param); }
-inline void glShadeModel(GLenum mode) { GLDispatch.glShadeModel(mode); }
-inline void glClear(GLbitfield mask) { GLDispatch.glClear(mask); }
-inline void glClearColor(GLclampf red, GLclampf green, GLclampf blue, GLclampf alpha) { GLDispatch.glClearColor(red, green, blue, alpha); }
-inline void glClearDepth(GLclampd depth) { GLDispatch.glClearDepth(depth); }
-inline void glDepthFunc(GLenum func) { GLDispatch.glDepthFunc(func); }
-inline void glDepthMask(GLboolean flag) { GLDispatch.glDepthMask(flag); }
-inline void glAlphaFunc(GLenum func, GLclampf ref) { GLDispatch.glAlphaFunc(func, ref); }
-inline void glBlendFunc(GLenum sfactor, GLenum dfactor) { GLDispatch.glBlendFunc(sfactor, dfactor); }
-inline void glCullFace(GLenum mode) { GLDispatch.glCullFace(mode); }
-inline void glFrontFace(GLenum mode) { GLDispatch.glFrontFace(mode); }
-inline void glHint(GLenum target, GLenum mode) { GLDispatch.glHint(target, mode); }
-inline void glPointSize(GLfloat size) { GLDispatch.glPointSize(size); }
-inline void glPixelStorei(GLenum pname, GLint param) { GLDispatch.glPixelStorei(pname, param); }
-inline void glGenTextures(GLsizei n, GLuint* textures) { GLDispatch.glGenTextures(n, textures); }
-inline void glDeleteTextures(GLsizei n, const GLuint* textures) { GLDispatch.glDeleteTextures(n, textures); }
-inline void glBindTexture(GLenum target, GLuint texture) { GLDispatch.glBindTexture(target, texture); }
-inline void glTexParameteri(GLenum target, GLenum pname, GLint param) { GLDispatch.glTexParameteri(target, pname, param); }
-inline void glTexImage2D(GLenum target, GLint level, GLint internalformat, GLsizei width, GLsizei height, GLint border, GLenum format, GLenum type, const GLvoid* pixels) { GLDispatch.glTexImage2D(target, level, internalformat, width, height, border, format, type, pixels); }
-inline void glGetFloatv(GLenum pname, GLfloat* params) { GLDispatch.glGetFloatv(pname, params); }
-inline void glGetIntegerv(GLenum pname, GLint* params) { GLDispatch.glGetIntegerv(pname, params); }
-inline void glGetDoublev(GLenum pname, GLdouble* params) { GLDispatch.glGetDoublev(pname, params); }
-inline void glGetBooleanv(GLenum pname, GLboolean* params) { GLDispatch.glGetBooleanv(pname, params); }
-inline const GLubyte* glGetString(GLenum name) { return GLDispatch.glGetString(name); }
-inline GLenum glGetError() { return GLDispatch.glGetError(); }
-inline void glReadPixels(GLint x, GLint y, GLsizei width, GLsizei height, GLenum format, GLenum type, GLvoid* pixels) { GLDispatch.glReadPixels(x, y, width, height, format, type, pixels); }
-inline void glFinish() { GLDispatch.glFinish(); }
-inline void glFlush() { GLDispatch.glFlush(); }
-inline void glEnableClientState(GLenum array) { GLDispatch.glEnableClientState(array); }
-inline void glDisableClientState(GLenum array) { GLDispatch.glDisableClientState(array); }
-inline void glVertexPointer(GLint size, GLenum type, GLsizei stride, const GLvoid* pointer) { GLDispatch.glVertexPointer(size, type, stride, pointer); }
-inline void glNormalPointer(GLenum type, GLsizei stride, const GLvoid* pointer) { GLDispatch.glNormalPointer(type, stride, pointer); }
-inline void glTexCoordPointer(GLint size, GLenum type, GLsizei stride, const GLvoid* pointer) { GLDispatch.glTexCoordPointer(size, type, stride, pointer); }
-inline void glDrawArrays(GLenum mode, GLint first, GLsizei count) { GLDispatch.glDrawArrays(mode, first, count); }
-inline void glGenBuffers(GLsizei n, GLuint* buffers) { GLDispatch.glGenBuffers(n, buffers); }
-inline void glDeleteBuffers(GLsizei n, const GLuint* buffers) { GLDispatch.glDeleteBuffers(n, buffers); }
-inline void glBindBuffer(GLenum target, GLuint buffer) { GLDispatch.glBindBuffer(target, buffer); }
-inline void glBufferData(GLenum target, GLsizeiptr size, const GLvoid* data, GLenum usage) { GLDispatch.glBufferData(target, size, data, usage); }
-inline void gluPerspective(GLdouble fovy, GLdouble aspect, GLdouble zNear, GLdouble zFar) { GLDispatch.gluPerspective(fovy, aspect, zNear, zFar); }
-inline GLint gluBuild2DMipmaps(GLenum target, GLint internalFormat, GLsizei width, GLsizei height, GLenum format, GLenum type, const void* data) { return GLDispatch.gluBuild2DMipmaps(target, internalFormat, width, height, format, type, data); }
+#define GARDEN_GL_ENTRY(ret, name, params, args, lib, need) \
+  inline ret name params { return GLDispatch.name args; }
+#include "render/gl_entries.inc"

@@ -4,7 +4,8 @@
 // objects and the rest of the state the system sets, and records what was
 // issued, so that everything above it runs without a display: the tests read
 // exact call logs and world-space vertices from it, and the export tools
-// build the garden through it.
+// build the garden through it. Misuse is ignored as GL ignores it (stack
+// overflow, glEnd without glBegin, ...) and reported through glGetError.
 #pragma once
 
 #include <array>
@@ -141,9 +142,6 @@ CapturedLight CapturedLightState(int index);  // 0..7 (others: GL's defaults)
 CapturedMaterial CapturedMaterialState(GLenum face);  // GL_FRONT or GL_BACK
 bool CapturedIsEnabled(GLenum cap);
 GLuint CapturedCompilingList();  // 0 when no list is open
-// The last GL error raised and not yet read through glGetError (misuse is
-// ignored as GL ignores it: stack overflow, glEnd without glBegin, ...).
-GLenum CapturedError();
 const CapturedTexture* CapturedTextureInfo(GLuint name);  // nullptr if never bound or generated
 GLuint CapturedBoundTexture();
 
