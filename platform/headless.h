@@ -24,9 +24,6 @@ void UseSdlPlatform();
 // stays.
 void ResetPlatform();
 
-// "sdl" or "headless".
-const char* PlatformBackendName();
-
 // --- Headless screen and GL ------------------------------------------------
 void HeadlessSetScreenSize(int width, int height);
 // The pixel formats the headless backend offers (ChoosePixelFormat picks

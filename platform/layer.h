@@ -66,11 +66,9 @@ H MakeHandle() {
 // The selected backend, opened on first use (the SDL backend exits with a
 // one-line message when no display can be opened).
 const PlatformBackend& Backend();
-bool BackendIsHeadless();
 
 // Queue primitives used by the input path.
 void PostInput(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
-void ClearQueue();
 DWORD TickCount();
 
 // Reset hooks of the individual files.

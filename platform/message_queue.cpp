@@ -90,8 +90,6 @@ void PostInput(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
   g_queue.push_back(m);
 }
 
-void ClearQueue() { g_queue.clear(); }
-
 void ResetQueue() {
   g_queue.clear();
   g_quitPending = false;

@@ -114,11 +114,6 @@ bool OpenOffscreenGL(int width, int height, std::string& error) {
   return layer::OffscreenGlMakeCurrent(g_single);
 }
 
-bool MakeOffscreenGLCurrent(bool current) {
-  if (!g_single) return !current;
-  return layer::OffscreenGlMakeCurrent(current ? g_single : nullptr);
-}
-
 void SwapOffscreenGL() { layer::OffscreenGlSwap(g_single); }
 
 void CloseOffscreenGL() {
@@ -126,5 +121,3 @@ void CloseOffscreenGL() {
   layer::OffscreenGlDelete(g_single);
   g_single = nullptr;
 }
-
-bool OffscreenGLOpen() { return g_single != nullptr; }

@@ -56,8 +56,6 @@ const PlatformBackend& Backend() {
   return *g_backend;
 }
 
-bool BackendIsHeadless() { return g_backend == &HeadlessBackend(); }
-
 }  // namespace layer
 
 using namespace layer;
@@ -86,9 +84,4 @@ void UseSdlPlatform() {
   }
   OffscreenGlShutdown();  // the real display takes over SDL's video
   g_backend = &SdlBackend();
-}
-
-const char* PlatformBackendName() {
-  if (!g_backend) g_backend = &Choose();
-  return g_backend->name;
 }
