@@ -52,6 +52,13 @@ struct PlatformBackend {
   void (*swapBuffers)(layer::WindowRecord& w);
 };
 
+// The pixel formats a backend offers unless it has a list of its own
+// (pixel_format.cpp): double-buffered RGBA formats with depth, stencil and
+// accumulation buffers, and one single-buffered.
+namespace layer {
+std::vector<PIXELFORMATDESCRIPTOR> DefaultPixelFormats();
+}
+
 const PlatformBackend& SdlBackend();
 const PlatformBackend& HeadlessBackend();
 

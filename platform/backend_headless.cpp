@@ -21,7 +21,7 @@ constexpr RECT kCaptionFrame{3, 22, 3, 3};
 
 SIZE g_screen{1024, 768};
 POINT g_cursor{0, 0};
-std::vector<PIXELFORMATDESCRIPTOR> g_formats = HeadlessDefaultPixelFormats();
+std::vector<PIXELFORMATDESCRIPTOR> g_formats = layer::DefaultPixelFormats();
 bool g_failContexts = false;
 bool g_failWindows = false;
 bool g_mesaGl = false;  // real GL through Mesa's offscreen rendering
@@ -30,26 +30,6 @@ int g_defaultAnswer = IDNO;
 std::vector<MessageBoxRecord> g_log;
 std::uintptr_t g_nextToken = 1;
 long g_closeAfterFrames = 0;  // GARDEN_HEADLESS_FRAMES
-
-PIXELFORMATDESCRIPTOR Format(DWORD flags, BYTE color, BYTE alpha, BYTE depth, BYTE stencil, BYTE accum) {
-  PIXELFORMATDESCRIPTOR f;
-  f.nSize = sizeof(PIXELFORMATDESCRIPTOR);
-  f.nVersion = 1;
-  f.dwFlags = flags;
-  f.iPixelType = PFD_TYPE_RGBA;
-  f.cColorBits = color;
-  f.cRedBits = f.cGreenBits = f.cBlueBits = static_cast<BYTE>(color >= 24 ? 8 : 5);
-  f.cRedShift = 16;
-  f.cGreenShift = 8;
-  f.cAlphaBits = alpha;
-  f.cAlphaShift = alpha ? 24 : 0;
-  f.cAccumBits = accum;
-  f.cAccumRedBits = f.cAccumGreenBits = f.cAccumBlueBits = f.cAccumAlphaBits = static_cast<BYTE>(accum / 4);
-  f.cDepthBits = depth;
-  f.cStencilBits = stencil;
-  f.iLayerType = PFD_MAIN_PLANE;
-  return f;
-}
 
 std::vector<int> Buttons(UINT type) {
   switch (type & MB_TYPEMASK) {
@@ -174,7 +154,7 @@ const PlatformBackend& HeadlessBackend() { return kHeadless; }
 namespace layer {
 void ResetHeadless() {
   g_cursor = POINT{0, 0};
-  g_formats = HeadlessDefaultPixelFormats();
+  g_formats = layer::DefaultPixelFormats();
   g_failContexts = false;
   g_failWindows = false;
   g_answers.clear();
@@ -182,16 +162,6 @@ void ResetHeadless() {
   g_log.clear();
 }
 }  // namespace layer
-
-std::vector<PIXELFORMATDESCRIPTOR> HeadlessDefaultPixelFormats() {
-  constexpr DWORD kWindowGl = PFD_DRAW_TO_WINDOW | PFD_SUPPORT_OPENGL;
-  return {
-      Format(kWindowGl | PFD_DOUBLEBUFFER, 32, 8, 24, 8, 64),
-      Format(kWindowGl | PFD_DOUBLEBUFFER, 32, 8, 24, 0, 0),
-      Format(kWindowGl | PFD_DOUBLEBUFFER, 24, 0, 16, 0, 0),
-      Format(kWindowGl, 32, 8, 24, 8, 0),
-  };
-}
 
 void HeadlessSetScreenSize(int width, int height) { g_screen = SIZE{width, height}; }
 void HeadlessSetPixelFormats(const std::vector<PIXELFORMATDESCRIPTOR>& formats) { g_formats = formats; }

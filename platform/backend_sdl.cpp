@@ -311,7 +311,7 @@ int Box(const MessageBoxRequest& box) {
   return answer;
 }
 
-std::vector<PIXELFORMATDESCRIPTOR> Formats() { return HeadlessDefaultPixelFormats(); }
+std::vector<PIXELFORMATDESCRIPTOR> Formats() { return layer::DefaultPixelFormats(); }
 
 struct Attempt {
   int red, green, blue, alpha, depth, stencil, accum, stereo, doubleBuffer;

@@ -30,7 +30,6 @@ void HeadlessSetScreenSize(int width, int height);
 // the nearest; an empty list makes it return 0). Reset restores the default
 // list.
 void HeadlessSetPixelFormats(const std::vector<PIXELFORMATDESCRIPTOR>& formats);
-std::vector<PIXELFORMATDESCRIPTOR> HeadlessDefaultPixelFormats();
 // Real GL contexts through Mesa's offscreen rendering instead of tokens
 // (also GARDEN_HEADLESS_GL=mesa); set before contexts are made. Each context
 // draws into an offscreen surface of its window's client size.
