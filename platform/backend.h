@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/mouse_button.h"
 #include "platform/winapi.h"
 
 namespace layer {
@@ -65,9 +66,8 @@ const PlatformBackend& HeadlessBackend();
 // The input path. Coordinates are relative to the client area of the
 // top-level window `top` the event arrived on (they may lie outside it
 // while the mouse is captured).
-enum class InputButton { Left, Right, Middle };
 void RaiseMouseMove(HWND top, int x, int y);
-void RaiseMouseButton(HWND top, InputButton button, bool down, int x, int y);
+void RaiseMouseButton(HWND top, MouseButton button, bool down, int x, int y);
 // Keys go to the focus window (or the foreground window).
 void RaiseKey(int virtualKey, bool down, bool repeat);
 void RaiseCloseRequest(HWND top);

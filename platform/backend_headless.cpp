@@ -183,17 +183,14 @@ void HeadlessMouseMoveClient(HWND hwnd, int x, int y) {
 
 void HeadlessMouseButton(MouseButton button, bool down, int screenX, int screenY) {
   g_cursor = POINT{screenX, screenY};
-  const InputButton b = button == MouseButton::Left    ? InputButton::Left
-                        : button == MouseButton::Right ? InputButton::Right
-                                                       : InputButton::Middle;
   HWND top = TopUnder(screenX, screenY);
   WindowRecord* w = layer::LookupWindow(top);
   if (!w) {
-    RaiseMouseButton(nullptr, b, down, 0, 0);  // keeps the button state right
+    RaiseMouseButton(nullptr, button, down, 0, 0);  // keeps the button state right
     return;
   }
   const POINT o = layer::ClientOrigin(*w);
-  RaiseMouseButton(top, b, down, screenX - o.x, screenY - o.y);
+  RaiseMouseButton(top, button, down, screenX - o.x, screenY - o.y);
 }
 
 void HeadlessMouseButtonClient(HWND hwnd, MouseButton button, bool down, int x, int y) {

@@ -95,10 +95,10 @@ int VirtualKey(const SDL_Keysym& k) {
   return 0;
 }
 
-InputButton ButtonOf(Uint8 b) {
-  if (b == SDL_BUTTON_RIGHT) return InputButton::Right;
-  if (b == SDL_BUTTON_MIDDLE) return InputButton::Middle;
-  return InputButton::Left;
+MouseButton ButtonOf(Uint8 b) {
+  if (b == SDL_BUTTON_RIGHT) return MouseButton::Right;
+  if (b == SDL_BUTTON_MIDDLE) return MouseButton::Middle;
+  return MouseButton::Left;
 }
 
 bool Open(std::string& error) {

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/mouse_button.h"
 #include "platform/winapi.h"
 
 // Selects the headless backend with a virtual screen of the given size,
@@ -47,7 +48,6 @@ RECT HeadlessCaptionFrame();
 // Screen coordinates move the virtual cursor; the window under it (or the
 // capture window) gets the message. Client variants convert from the given
 // window's client area first. Keys go to the focus window.
-enum class MouseButton { Left, Right, Middle };
 void HeadlessMouseMove(int screenX, int screenY);
 void HeadlessMouseMoveClient(HWND hwnd, int x, int y);
 void HeadlessMouseButton(MouseButton button, bool down, int screenX, int screenY);

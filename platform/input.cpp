@@ -66,8 +66,8 @@ void RaiseMouseMove(HWND top, int x, int y) {
   PostInput(target, WM_MOUSEMOVE, MouseFlags(), MAKELPARAM(local.x, local.y));
 }
 
-void RaiseMouseButton(HWND top, InputButton button, bool down, int x, int y) {
-  const int index = button == InputButton::Left ? 0 : button == InputButton::Right ? 1 : 2;
+void RaiseMouseButton(HWND top, MouseButton button, bool down, int x, int y) {
+  const int index = button == MouseButton::Left ? 0 : button == MouseButton::Right ? 1 : 2;
   g_buttons[index] = down;
   POINT local;
   HWND target = RouteMouse(top, x, y, local);
