@@ -31,11 +31,9 @@ bool Matches(const MSG& m, HWND filter, UINT lo, UINT hi) {
   return m.message >= lo && m.message <= hi;
 }
 
-POINT CursorNow() {
-  POINT p;
-  GetCursorPos(&p);
-  return p;
-}
+// Where the cursor is as a message is queued; asked of the backend itself,
+// so that the queue needs nothing of the input path that feeds it.
+POINT CursorNow() { return Backend().cursorPos(); }
 
 // Finds the next message for the filter; removes it when asked.
 bool TakeMessage(MSG* out, HWND filter, UINT lo, UINT hi, bool remove) {
