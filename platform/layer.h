@@ -66,12 +66,16 @@ H MakeHandle() {
 // The selected backend, opened on first use (the SDL backend exits with a
 // one-line message when no display can be opened).
 const PlatformBackend& Backend();
+bool BackendOpened();
+// Makes `backend` the one Backend() opens, closing the open one if it is
+// another.
+void SelectBackend(const PlatformBackend& backend);
 
 // Queue primitives used by the input path.
 void PostInput(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
 DWORD TickCount();
 
-// Reset hooks of the individual files.
+// Reset hooks of the individual files (called by reset.cpp).
 void ResetWindows();   // window_core.cpp
 void ResetQueue();     // message_queue.cpp
 void ResetInput();     // input.cpp
