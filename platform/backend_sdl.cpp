@@ -10,9 +10,8 @@
 #include <cstring>
 #include <string>
 
+#include "platform/backend.h"
 #include "platform/child_composite.h"
-#include "platform/headless.h"
-#include "platform/layer.h"
 #include "platform/text.h"
 
 namespace {
@@ -222,15 +221,7 @@ void Raise(const SDL_Event& e) {
         case SDL_WINDOWEVENT_EXPOSED: RaiseExpose(hwnd); break;
         case SDL_WINDOWEVENT_FOCUS_GAINED: RaiseFocus(hwnd, true); break;
         case SDL_WINDOWEVENT_FOCUS_LOST: RaiseFocus(hwnd, false); break;
-        case SDL_WINDOWEVENT_MOVED:
-          if (WindowRecord* w = layer::LookupWindow(hwnd)) {
-            const LONG width = w->rect.right - w->rect.left, height = w->rect.bottom - w->rect.top;
-            w->rect.left = e.window.data1 - w->frame.left;
-            w->rect.top = e.window.data2 - w->frame.top;
-            w->rect.right = w->rect.left + width;
-            w->rect.bottom = w->rect.top + height;
-          }
-          break;
+        case SDL_WINDOWEVENT_MOVED: RaiseWindowMoved(hwnd, POINT{e.window.data1, e.window.data2}); break;
         default: break;
       }
       break;

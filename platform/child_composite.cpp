@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/gdi_objects.h"
+#include "platform/layer.h"
 #include "platform/region.h"
 
 namespace layer {

@@ -6,7 +6,7 @@
 // from the state this one left.
 #pragma once
 
-#include "platform/layer.h"
+#include "platform/window_record.h"
 
 namespace layer {
 

@@ -47,6 +47,13 @@ HWND RouteMouse(HWND top, int x, int y, POINT& local) {
   return target;
 }
 
+// The top-level window a pointer event at a screen point belongs to: the
+// capture window's, else the one under the point; null when none.
+WindowRecord* TopLevelAt(POINT screen) {
+  if (HWND cap = GetCapture()) return TopLevelOf(LookupWindow(cap));
+  return TopLevelOf(LookupWindow(WindowFromPoint(screen)));
+}
+
 }  // namespace
 
 void ResetInput() {
@@ -76,6 +83,23 @@ void RaiseMouseButton(HWND top, MouseButton button, bool down, int x, int y) {
   static constexpr UINT kDown[3] = {WM_LBUTTONDOWN, WM_RBUTTONDOWN, WM_MBUTTONDOWN};
   static constexpr UINT kUp[3] = {WM_LBUTTONUP, WM_RBUTTONUP, WM_MBUTTONUP};
   PostInput(target, down ? kDown[index] : kUp[index], MouseFlags(), MAKELPARAM(local.x, local.y));
+}
+
+void RaiseMouseMoveAt(POINT screen) {
+  WindowRecord* top = TopLevelAt(screen);
+  if (!top) return;
+  const POINT o = ClientOrigin(*top);
+  RaiseMouseMove(top->handle, screen.x - o.x, screen.y - o.y);
+}
+
+void RaiseMouseButtonAt(MouseButton button, bool down, POINT screen) {
+  WindowRecord* top = TopLevelAt(screen);
+  if (!top) {
+    RaiseMouseButton(nullptr, button, down, 0, 0);  // keeps the button state right
+    return;
+  }
+  const POINT o = ClientOrigin(*top);
+  RaiseMouseButton(top->handle, button, down, screen.x - o.x, screen.y - o.y);
 }
 
 void RaiseKey(int virtualKey, bool down, bool repeat) {
@@ -111,6 +135,16 @@ void RaiseFocus(HWND top, bool gained) {
   if (gained) {
     SetForegroundWindow(top);
   }
+}
+
+void RaiseWindowMoved(HWND top, POINT client) {
+  WindowRecord* w = LookupWindow(top);
+  if (!w) return;
+  const LONG width = w->rect.right - w->rect.left, height = w->rect.bottom - w->rect.top;
+  w->rect.left = client.x - w->frame.left;
+  w->rect.top = client.y - w->frame.top;
+  w->rect.right = w->rect.left + width;
+  w->rect.bottom = w->rect.top + height;
 }
 
 HWND SetCapture(HWND hwnd) {

@@ -13,6 +13,13 @@ std::deque<MSG> g_queue;
 bool g_quitPending = false;
 int g_quitCode = 0;
 
+// Milliseconds since the first message was stamped.
+DWORD TickCount() {
+  using namespace std::chrono;
+  static const auto start = steady_clock::now();
+  return static_cast<DWORD>(duration_cast<milliseconds>(steady_clock::now() - start).count());
+}
+
 bool IsDescendant(HWND hwnd, HWND ancestor) {
   for (WindowRecord* w = LookupWindow(hwnd); w; w = LookupWindow(w->parent)) {
     if (w->handle == ancestor) return true;
@@ -70,12 +77,6 @@ bool TakeMessage(MSG* out, HWND filter, UINT lo, UINT hi, bool remove) {
 }
 
 }  // namespace
-
-DWORD TickCount() {
-  using namespace std::chrono;
-  static const auto start = steady_clock::now();
-  return static_cast<DWORD>(duration_cast<milliseconds>(steady_clock::now() - start).count());
-}
 
 void PostInput(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
   MSG m;

@@ -2,6 +2,9 @@
 // procedure, focus and the module handle.
 #include <algorithm>
 #include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
 
 #include "platform/layer.h"
 
@@ -118,6 +121,8 @@ int ClientWidth(const WindowRecord& w) {
 int ClientHeight(const WindowRecord& w) {
   return std::max(0, w.rect.bottom - w.rect.top - w.frame.top - w.frame.bottom);
 }
+
+HWND ForegroundWindow() { return LookupWindow(g_foreground) ? g_foreground : nullptr; }
 
 void ResetWindows() {
   for (auto& w : g_windows) {
@@ -447,7 +452,7 @@ BOOL SetForegroundWindow(HWND hwnd) {
   return TRUE;
 }
 
-HWND GetForegroundWindow() { return LookupWindow(g_foreground) ? g_foreground : nullptr; }
+HWND GetForegroundWindow() { return ForegroundWindow(); }
 
 HWND WindowFromPoint(POINT point) {
   // The topmost visible top-level window under the point, then its deepest
