@@ -385,9 +385,28 @@ void Swap(WindowRecord& w) {
   SDL_GL_SwapWindow(Sdl(w));
 }
 
-const PlatformBackend kSdl{"sdl",   Open,    Close,     ScreenSize, CreateWin, DestroyWin,    ShowWin,
-                           PlaceWin, SetTitle, Poll,    Wait,       Capture,   CursorPos,     Warp,
-                           Box,     Formats, CreateContext, MakeCurrent, DeleteContext, Swap};
+constexpr PlatformBackend kSdl{
+    .name = "sdl",
+    .open = Open,
+    .close = Close,
+    .screenSize = ScreenSize,
+    .createWindow = CreateWin,
+    .destroyWindow = DestroyWin,
+    .showWindow = ShowWin,
+    .placeWindow = PlaceWin,
+    .setTitle = SetTitle,
+    .pollEvents = Poll,
+    .waitEvents = Wait,
+    .setCapture = Capture,
+    .cursorPos = CursorPos,
+    .warpCursor = Warp,
+    .messageBox = Box,
+    .pixelFormats = Formats,
+    .createContext = CreateContext,
+    .makeCurrent = MakeCurrent,
+    .deleteContext = DeleteContext,
+    .swapBuffers = Swap,
+};
 
 }  // namespace
 
