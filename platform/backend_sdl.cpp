@@ -5,10 +5,13 @@
 // cursor, and SDL message boxes.
 #include <SDL.h>
 
+#include <algorithm>
 #include <clocale>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/backend.h"
 #include "platform/child_composite.h"
@@ -18,11 +21,32 @@ namespace {
 
 using layer::WindowRecord;
 
-SDL_Window* Sdl(const WindowRecord& w) { return static_cast<SDL_Window*>(w.backendWindow); }
+// What the backend keeps for a top-level window (its w.backendWindow).
+// The SDL window is made when its GL context is made, or when it must
+// appear before it has one (at the next event poll or message box). On X11
+// a window's visual is fixed when the window is made, and a context needs
+// the visual of its pixel format: made with its context, the window is
+// mapped once, already with that visual, instead of appearing, vanishing
+// and appearing again as a new window.
+struct SdlWindow {
+  SDL_Window* sdl = nullptr;
+  bool mapPending = false;  // shown by the layer before its SDL window was made
+};
+
+std::vector<std::unique_ptr<SdlWindow>> g_windows;
+
+SdlWindow& Of(const WindowRecord& w) { return *static_cast<SdlWindow*>(w.backendWindow); }
+SDL_Window* Sdl(const WindowRecord& w) { return w.backendWindow ? Of(w).sdl : nullptr; }
 
 HWND HwndOf(Uint32 windowId) {
-  WindowRecord* w = layer::WindowOfBackend(SDL_GetWindowFromID(windowId));
-  return w ? w->handle : nullptr;
+  SDL_Window* s = SDL_GetWindowFromID(windowId);
+  if (!s) return nullptr;
+  for (const auto& sw : g_windows) {
+    if (sw->sdl != s) continue;
+    WindowRecord* w = layer::WindowOfBackend(sw.get());
+    return w ? w->handle : nullptr;
+  }
+  return nullptr;
 }
 
 int VirtualKey(const SDL_Keysym& k) {
@@ -150,15 +174,22 @@ SDL_Window* MakeSdlWindow(const WindowRecord& w) {
 
 bool CreateWin(WindowRecord& w) {
   w.frame = RECT{0, 0, 0, 0};  // known once the window manager has framed it
-  SDL_Window* s = MakeSdlWindow(w);
-  if (!s) return false;
-  w.backendWindow = s;
+  // Every window here is a GL window, which SDL cannot make without a GL
+  // library: refuse the window now rather than when it is made. (The
+  // library stays loaded while the window lives.)
+  if (SDL_GL_LoadLibrary(nullptr) != 0) return false;
+  g_windows.push_back(std::make_unique<SdlWindow>());
+  w.backendWindow = g_windows.back().get();
   return true;
 }
 
 void DestroyWin(WindowRecord& w) {
+  if (!w.backendWindow) return;
   if (Sdl(w)) SDL_DestroyWindow(Sdl(w));
+  const SdlWindow* sw = &Of(w);
+  std::erase_if(g_windows, [sw](const auto& p) { return p.get() == sw; });
   w.backendWindow = nullptr;
+  SDL_GL_UnloadLibrary();
 }
 
 // Once shown, a framed window learns its frame: the client area shrinks so
@@ -178,14 +209,33 @@ void AdoptFrame(WindowRecord& w) {
   SDL_SetWindowPosition(Sdl(w), o.x, o.y);
 }
 
+void Map(WindowRecord& w) {
+  SDL_ShowWindow(Sdl(w));
+  AdoptFrame(w);
+  SDL_RaiseWindow(Sdl(w));
+}
+
 void ShowWin(WindowRecord& w, bool visible) {
-  if (!Sdl(w)) return;
-  if (visible) {
-    SDL_ShowWindow(Sdl(w));
-    AdoptFrame(w);
-    SDL_RaiseWindow(Sdl(w));
-  } else {
-    SDL_HideWindow(Sdl(w));
+  if (!w.backendWindow) return;
+  if (!Sdl(w)) {
+    Of(w).mapPending = visible;  // mapped once the window is made
+    return;
+  }
+  if (visible) Map(w);
+  else SDL_HideWindow(Sdl(w));
+}
+
+// Makes and maps the windows shown before they got a GL context, for a
+// program that lets events or a message box come first; they get the GL
+// attributes set last.
+void MapPending() {
+  for (const auto& sw : g_windows) {
+    if (!sw->mapPending) continue;
+    sw->mapPending = false;
+    WindowRecord* w = layer::WindowOfBackend(sw.get());
+    if (!w) continue;
+    sw->sdl = MakeSdlWindow(*w);
+    if (sw->sdl) Map(*w);
   }
 }
 
@@ -231,6 +281,7 @@ void Raise(const SDL_Event& e) {
 }
 
 void Poll() {
+  MapPending();
   SDL_Event e;
   while (SDL_PollEvent(&e)) Raise(e);
 }
@@ -278,6 +329,7 @@ int ShowBox(const MessageBoxRequest& box, int& answer) {
 }
 
 int Box(const MessageBoxRequest& box) {
+  MapPending();  // the owner is on screen under its box
   int answer = -1;
   int rc = ShowBox(box, answer);
   if (rc != 0) {
@@ -333,8 +385,8 @@ std::vector<Attempt> Attempts(const PIXELFORMATDESCRIPTOR& r) {
 
 void* CreateContext(WindowRecord& w, const PIXELFORMATDESCRIPTOR&) {
   // On X11 the window's visual is fixed when the window is made, so each
-  // attempt remakes the window with the attributes set first.
-  const bool visible = w.visible;
+  // attempt makes the window with the attributes set first.
+  SdlWindow& sw = Of(w);
   for (const Attempt& a : Attempts(w.pixelRequest)) {
     SDL_GL_ResetAttributes();
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_COMPATIBILITY);
@@ -357,11 +409,21 @@ void* CreateContext(WindowRecord& w, const PIXELFORMATDESCRIPTOR&) {
       SDL_DestroyWindow(s);
       continue;
     }
-    SDL_DestroyWindow(Sdl(w));
-    w.backendWindow = s;
-    if (visible) {
-      SDL_ShowWindow(s);
-      SDL_RaiseWindow(s);
+    if (sw.sdl) {
+      // Made before its context (or for an earlier one): replaced by the
+      // window with this context's visual, shown again where it was shown.
+      SDL_DestroyWindow(sw.sdl);
+      sw.sdl = s;
+      if (w.visible) {
+        SDL_ShowWindow(s);
+        SDL_RaiseWindow(s);
+      }
+    } else {
+      sw.sdl = s;
+      if (sw.mapPending) {
+        sw.mapPending = false;
+        Map(w);
+      }
     }
     SDL_GL_SetSwapInterval(0);  // the frame loop runs unthrottled by design
     return ctx;
