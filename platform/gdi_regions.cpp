@@ -94,7 +94,7 @@ int SetWindowRgn(HWND hwnd, HRGN region, BOOL redraw) {
   HRGN old = w->region;
   w->region = region;
   if (old) DeleteRegionObject(old);
-  if (redraw) InvalidateRect(hwnd, nullptr, TRUE);
+  if (redraw) Invalidate(hwnd);
   return 1;
 }
 

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "platform/backend.h"
@@ -14,12 +15,31 @@
 
 namespace layer {
 
+// --- The window registry (windows.cpp) ---------------------------------------
+// (TopLevelOf, WindowOfBackend, ForegroundWindow, ClientOrigin, ClientWidth
+// and ClientHeight are in backend.h, offered to the backends too.)
 // The live window with this handle, or null.
 WindowRecord* LookupWindow(HWND hwnd);
 // Live windows in creation order.
 std::vector<WindowRecord*> AllWindows();
-// (TopLevelOf, WindowOfBackend, ForegroundWindow, ClientOrigin, ClientWidth
-// and ClientHeight are in backend.h, offered to the backends too.)
+WindowRecord& AddWindow(std::unique_ptr<WindowRecord> w);
+// Forgets the window (and the focus or foreground it had).
+void RemoveWindow(HWND hwnd);
+void RemoveAllWindows();
+// The outer rectangle in screen coordinates, frame included.
+RECT ScreenRect(const WindowRecord& w);
+// Visible itself and up to its top-level window.
+bool IsShown(HWND hwnd);
+// Marks the window (null: every window) as needing WM_PAINT; false when
+// there is no such window.
+bool Invalidate(HWND hwnd);
+HWND FocusWindow();
+// Sets the focus (null clears it); the previous focus window, or null when
+// `hwnd` is no window.
+HWND SetFocusWindow(HWND hwnd);
+// Brings the window's top-level window to the foreground with the focus;
+// false when there is no such window.
+bool Activate(HWND hwnd);
 
 // A fresh handle value, never reused within the process.
 std::uintptr_t NewHandleValue();
@@ -27,6 +47,10 @@ template <class H>
 H MakeHandle() {
   return reinterpret_cast<H>(NewHandleValue());
 }
+
+// The window under a screen point: the topmost visible top-level window,
+// then its deepest visible child there (input.cpp).
+HWND WindowAt(POINT point);
 
 // The selected backend, opened on first use (the SDL backend exits with a
 // one-line message when no display can be opened).

@@ -63,7 +63,7 @@ bool TakeMessage(MSG* out, HWND filter, UINT lo, UINT hi, bool remove) {
     }
   }
   for (WindowRecord* w : AllWindows()) {
-    if (!w->invalid || !IsWindowVisible(w->handle)) continue;
+    if (!w->invalid || !IsShown(w->handle)) continue;
     MSG p;
     p.hwnd = w->handle;
     p.message = WM_PAINT;
