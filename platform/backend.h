@@ -1,9 +1,10 @@
 // The contract between the layer and a window-system backend, both ways.
 // Down: the table of functions a backend provides, filled by field name.
 // Up: all a backend may call of the layer -- the input path that turns its
-// events into queued messages, a few read-only window queries and the
-// default pixel formats. A backend calls nothing else of the layer (no
-// winapi.h call) and nothing of another backend; a ctest holds the built
+// events into queued messages and a few read-only window queries -- besides
+// the helpers text.h, pixel_format.h, child_composite.h and offscreen_gl.h.
+// A backend calls nothing else of the layer (no winapi.h call) and nothing
+// of another backend; the ctest platform_backend_symbols holds the built
 // objects to that.
 //
 // The layer keeps every window's state itself; a backend only mirrors
@@ -14,6 +15,7 @@
 #include <vector>
 
 #include "platform/mouse_button.h"
+#include "platform/pixel_format.h"
 #include "platform/window_record.h"
 #include "platform/winapi.h"
 
@@ -83,7 +85,7 @@ void RaiseFocus(HWND top, bool gained);
 // area's new screen position.
 void RaiseWindowMoved(HWND top, POINT client);
 
-// --- Up: read-only queries (window_core.cpp, pixel_format.cpp) ---------------
+// --- Up: read-only window queries (windows.cpp) ------------------------------
 namespace layer {
 // The window with this backend window, or null.
 WindowRecord* WindowOfBackend(const void* backendWindow);
@@ -95,8 +97,4 @@ HWND ForegroundWindow();
 POINT ClientOrigin(const WindowRecord& w);
 int ClientWidth(const WindowRecord& w);
 int ClientHeight(const WindowRecord& w);
-// The pixel formats a backend offers unless it has a list of its own:
-// double-buffered RGBA formats with depth, stencil and accumulation
-// buffers, and one single-buffered.
-std::vector<PIXELFORMATDESCRIPTOR> DefaultPixelFormats();
 }  // namespace layer

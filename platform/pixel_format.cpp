@@ -1,12 +1,6 @@
-// Pixel formats: the list a backend offers unless it has its own, the
-// nearest-match rule of ChoosePixelFormat, and the calls that describe a
-// format and set one on a window (once per window).
-#include <algorithm>
-#include <cstdlib>
-#include <cstring>
+#include "platform/pixel_format.h"
 
-#include "platform/gdi_objects.h"
-#include "platform/layer.h"
+#include <cstdlib>
 
 namespace layer {
 namespace {
@@ -73,17 +67,11 @@ std::vector<PIXELFORMATDESCRIPTOR> DefaultPixelFormats() {
   };
 }
 
-}  // namespace layer
-
-using namespace layer;
-
-int ChoosePixelFormat(HDC hdc, const PIXELFORMATDESCRIPTOR* request) {
-  if (!LookupGdi(hdc, GdiKind::Dc) || !request) return 0;
-  const auto formats = Backend().pixelFormats();
+int NearestPixelFormat(const PIXELFORMATDESCRIPTOR& request, const std::vector<PIXELFORMATDESCRIPTOR>& offered) {
   int best = 0;
   long long bestDistance = 0;
-  for (std::size_t i = 0; i < formats.size(); ++i) {
-    const long long d = FormatDistance(*request, formats[i]);
+  for (std::size_t i = 0; i < offered.size(); ++i) {
+    const long long d = FormatDistance(request, offered[i]);
     if (best == 0 || d < bestDistance) {
       best = static_cast<int>(i + 1);
       bestDistance = d;
@@ -92,33 +80,4 @@ int ChoosePixelFormat(HDC hdc, const PIXELFORMATDESCRIPTOR* request) {
   return best;
 }
 
-int DescribePixelFormat(HDC hdc, int format, UINT size, PIXELFORMATDESCRIPTOR* out) {
-  if (!LookupGdi(hdc, GdiKind::Dc)) return 0;
-  const auto formats = Backend().pixelFormats();
-  if (out && format >= 1 && format <= static_cast<int>(formats.size())) {
-    std::memcpy(out, &formats[static_cast<std::size_t>(format - 1)],
-                std::min<std::size_t>(size, sizeof(PIXELFORMATDESCRIPTOR)));
-  } else if (out) {
-    return 0;
-  }
-  return static_cast<int>(formats.size());
-}
-
-BOOL SetPixelFormat(HDC hdc, int format, const PIXELFORMATDESCRIPTOR* request) {
-  GdiObject* dc = LookupGdi(hdc, GdiKind::Dc);
-  if (!dc) return FALSE;
-  WindowRecord* w = LookupWindow(dc->window);
-  if (!w) return FALSE;
-  const int count = static_cast<int>(Backend().pixelFormats().size());
-  if (format < 1 || format > count) return FALSE;
-  if (w->pixelFormat != 0) return w->pixelFormat == format ? TRUE : FALSE;  // set once per window
-  w->pixelFormat = format;
-  w->pixelRequest = request ? *request : Backend().pixelFormats()[static_cast<std::size_t>(format - 1)];
-  return TRUE;
-}
-
-int GetPixelFormat(HDC hdc) {
-  GdiObject* dc = LookupGdi(hdc, GdiKind::Dc);
-  WindowRecord* w = dc ? LookupWindow(dc->window) : nullptr;
-  return w ? w->pixelFormat : 0;
-}
+}  // namespace layer
