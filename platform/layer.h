@@ -79,8 +79,5 @@ void ForgetWindowGl(WindowRecord& w);
 void ForgetWindowDcs(HWND hwnd);
 // Deletes a region object (gdi.cpp); false if it is not one.
 bool DeleteRegionObject(HGDIOBJ object);
-// The surface a child window paints into, sized to its client area; null
-// for top-level windows and empty children (child_paint.cpp).
-GdiObject* ChildSurface(HWND hwnd);
 
 }  // namespace layer

@@ -31,7 +31,7 @@ struct WindowRecord {
   std::map<std::string, HANDLE> props;
   HRGN region = nullptr;  // window region (owned)
   // What a child window painted: a 32-bit bitmap of its client size, made
-  // at the first drawing into one of its device contexts (child_paint.cpp).
+  // at the first drawing into one of its device contexts (bitmap.cpp).
   GdiObject surface;
   LONG_PTR userData = 0;
   int pixelFormat = 0;
