@@ -9,6 +9,9 @@
 //
 // The layer keeps every window's state itself; a backend only mirrors
 // top-level windows on its window system and reports events.
+//
+// Used by: the backends (both ways) and the core files (through layer.h).
+// Defined in: the backends, input, windows.
 #pragma once
 
 #include <string>

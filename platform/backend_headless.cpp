@@ -2,6 +2,10 @@
 // only in the layer's state, a virtual cursor, message boxes answered from
 // a script and logged, and GL contexts that are tokens only (tests install
 // the GL capture themselves) or real offscreen Mesa contexts.
+//
+// Called by: select and reset (its table), headless_controls (its state).
+// Calls: backend.h only (input path, window queries), pixel_format,
+//   offscreen_gl.
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>

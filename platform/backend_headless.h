@@ -2,6 +2,9 @@
 // offers and refuses, and the script and log of its message boxes. The
 // backend reads it; the test controls (headless_controls.cpp) set it.
 // Not for use outside platform/.
+//
+// Used by: backend_headless, headless_controls.
+// Defined in: backend_headless.
 #pragma once
 
 #include <deque>

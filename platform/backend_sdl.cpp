@@ -3,6 +3,10 @@
 // SDL events raised through the shared input path (Windows virtual-key
 // codes, client coordinates, close and exposure), mouse capture, the
 // cursor, and SDL message boxes.
+//
+// Called by: select and reset (its table).
+// Calls: backend.h only (input path, window queries), pixel_format, text,
+//   child_composite.
 #include <SDL.h>
 
 #include <algorithm>

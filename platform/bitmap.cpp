@@ -2,6 +2,9 @@
 // logical and halftone palettes, and BitBlt between memory DCs with
 // conversion of any stored depth to the destination's; a child window's
 // device context draws into the surface kept with its record.
+//
+// Called by: the program (winapi.h), image.
+// Calls: gdi (object table), windows.
 #include <algorithm>
 #include <cstring>
 #include <limits>

@@ -3,6 +3,9 @@
 // write into the pixel rows is clipped, so no input can make the decoder read
 // or write outside its buffers; images above kMaxDibPixels are refused before
 // anything is allocated.
+//
+// Called by: image, the fuzz target.
+// Calls: nothing of the layer.
 #include "platform/bmp_decode.h"
 
 #include <algorithm>

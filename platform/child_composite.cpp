@@ -1,3 +1,7 @@
+// Child windows shown over the GL frame (child_composite.h).
+//
+// Called by: backend_sdl, at each buffer swap.
+// Calls: windows, gdi (object table), region.
 #include "platform/child_composite.h"
 
 #include <algorithm>

@@ -1,5 +1,10 @@
-// Device contexts, painting, stock objects and brushes, object selection
+// The table of GDI objects behind the layer's handles (gdi_objects.h),
+// device contexts, painting, stock objects and brushes, object selection
 // and deletion.
+//
+// Called by: the program (winapi.h), the other GDI files and wgl (object
+//   table), window_core (a dying window's DCs), child_composite, reset.
+// Calls: windows only.
 #include <algorithm>
 #include <cstring>
 #include <map>

@@ -1,5 +1,8 @@
 // Region calls over the layer's object table: creation from a rectangle or
 // a region-data block, union, point test, bounding box, and window regions.
+//
+// Called by: the program (winapi.h), input (hit test), reset.
+// Calls: gdi, region, windows.
 #include <algorithm>
 #include <cstdint>
 #include <span>

@@ -2,6 +2,9 @@
 // process, reset the whole layer between tests, inject input (raised through
 // the same path as real window-system events), answer message boxes and read
 // their log, and hook the buffer swaps of a running frame loop.
+//
+// Used by: tests, tools, export, benchmarks.
+// Defined in: reset, headless_controls, wgl.
 #pragma once
 
 #include <string>

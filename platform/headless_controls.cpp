@@ -1,6 +1,10 @@
 // The test controls of headless.h: the headless backend's screen, pixel
 // formats, failure switches, GL mode and message-box script, and input
 // injected through the same input path as window-system events.
+//
+// Called by: tests and tools (headless.h), reset.
+// Calls: backend_headless (its state), the input path, window_core
+//   (ClientToScreen), offscreen_gl.
 #include "platform/backend.h"
 #include "platform/backend_headless.h"
 #include "platform/headless.h"

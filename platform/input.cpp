@@ -2,7 +2,13 @@
 // queued messages for the right window (the capture window, else the
 // window under the cursor; keys to the focus window), with client
 // coordinates packed as x | y << 16 (each wrapped to 16 bits) and the MK_
-// button and modifier flags in wParam. Also mouse capture and the cursor.
+// button and modifier flags in wParam. Also the window hit test it routes
+// by, mouse capture, the cursor and the screen metrics.
+//
+// Called by: the backends and headless_controls (input path), window_core (hit
+//   test, capture), reset.
+// Calls: message_queue (PostInput), windows, gdi_regions, select (the backend:
+//   capture, cursor, screen).
 #include <vector>
 
 #include "platform/layer.h"

@@ -3,6 +3,10 @@
 // path, every file's reset hook and the clean-up a dying window needs from
 // other files. Not for backends (they have backend.h) nor for use outside
 // platform/.
+//
+// Used by: the core files (not the backends).
+// Defined in: windows, select, message_queue, input and the files named at each
+//   call.
 #pragma once
 
 #include <cstdint>

@@ -1,6 +1,10 @@
 // The thread's message queue: posted and input messages in arrival order,
 // then the quit message, then paint requests for invalid windows; and the
 // calls that send and dispatch messages to window procedures.
+//
+// Called by: the program (winapi.h), input (PostInput), window_core
+//   (SendMessageA), reset.
+// Calls: windows, select (the backend: events, cursor).
 #include <chrono>
 #include <deque>
 

@@ -1,5 +1,8 @@
 // MessageBoxA: the box request, with its texts converted for display,
 // handed to the backend.
+//
+// Called by: the program (winapi.h).
+// Calls: windows, text, select (the backend).
 #include "platform/layer.h"
 #include "platform/text.h"
 

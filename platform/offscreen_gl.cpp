@@ -1,5 +1,9 @@
 // Offscreen GL for the headless backend: each context owns a hidden SDL
 // window of the offscreen video driver, whose EGL surface is its drawable.
+//
+// Called by: backend_headless, headless_controls, reset, tools and
+// benchmarks (offscreen_gl.h).
+// Calls: nothing of the layer.
 #include "platform/offscreen_gl.h"
 
 #include <SDL.h>

@@ -2,6 +2,9 @@
 // (SDL's "offscreen" video driver over EGL). The layer:: calls serve the
 // headless backend; the single-context calls below serve benchmarks and
 // tools that need GL without any window.
+//
+// Used by: backend_headless, headless_controls, reset, tools, benchmarks.
+// Defined in: offscreen_gl.
 #pragma once
 
 #include <string>

@@ -1,3 +1,7 @@
+// The default pixel formats and the nearest-match rule (pixel_format.h).
+//
+// Called by: the backends, wgl.
+// Calls: nothing of the layer.
 #include "platform/pixel_format.h"
 
 #include <cstdlib>

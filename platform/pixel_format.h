@@ -2,6 +2,9 @@
 // has its own, and the rule by which ChoosePixelFormat takes the offered
 // format nearest to a request (missing capabilities weigh far more than
 // surplus ones).
+//
+// Used by: the backends (through backend.h), wgl.
+// Defined in: pixel_format.
 #pragma once
 
 #include <vector>

@@ -1,6 +1,10 @@
 // The reset of the whole layer and the in-process backend choice of tests
 // and tools (ResetPlatform, UseHeadlessPlatform, UseSdlPlatform in
 // headless.h): the one place that calls every file's reset hook.
+//
+// Called by: tests and tools (headless.h).
+// Calls: every file's reset hook, select and the backends' tables (to
+//   switch), headless_controls, offscreen_gl.
 #include "platform/gdi_log.h"
 #include "platform/globalmem.h"
 #include "platform/headless.h"

@@ -1,6 +1,10 @@
 // Backend selection. The backend comes from GARDEN_PLATFORM ("sdl", the
 // default, or "headless") unless a test selects one in process
 // (reset.cpp); it is opened at the first call that needs it.
+//
+// Called by: window_core, input, message_queue, msgbox, wgl (the backend),
+//   reset.
+// Calls: the two backends' tables only.
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>

@@ -1,5 +1,8 @@
 // Text conversion for the layer's ANSI calls: Windows-1252 bytes to UTF-8,
 // for window titles and message-box texts shown by the window system.
+//
+// Called by: msgbox, backend_sdl.
+// Calls: nothing of the layer.
 #include "platform/text.h"
 
 #include <cstdint>

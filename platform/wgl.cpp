@@ -1,6 +1,10 @@
 // Pixel formats set on windows, GL rendering contexts bound to windows'
 // device contexts, the buffer swap, and the swap counter and frame hook
 // tests use to drive a frame loop.
+//
+// Called by: the program (winapi.h), window_core (a dying window's contexts),
+//   reset.
+// Calls: windows, gdi (DCs), pixel_format, select (the backend).
 #include <algorithm>
 #include <cstring>
 #include <map>

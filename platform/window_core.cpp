@@ -1,5 +1,10 @@
-// Window classes, windows and their properties, the default window
-// procedure, focus and the module handle.
+// Window classes and the window calls of winapi.h over the registry
+// (windows.cpp): creation and destruction, showing, moving, text, long
+// values, properties, focus, the default window procedure, the status bar
+// and the module handle.
+//
+// Called by: the program (winapi.h), headless_controls, reset.
+// Calls: windows, message_queue, input, gdi, wgl, select (the backend).
 #include <algorithm>
 #include <cstring>
 #include <memory>

@@ -1,7 +1,10 @@
 // What the layer keeps for each window, top level or child. The core owns
-// the records (window_core.cpp); backends are handed the record of a
+// the records (windows.cpp); backends are handed the record of a
 // top-level window in their table's calls and may set only its frame and
 // backendWindow.
+//
+// Used by: backend.h, layer.h.
+// Defined in: (a record only; kept by windows).
 #pragma once
 
 #include <map>

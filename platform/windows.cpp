@@ -2,6 +2,9 @@
 // handle values, the geometry every file reads (client origin and size,
 // screen rectangle), visibility, invalidation, and which window has the
 // focus and which is in the foreground.
+//
+// Called by: every core file, and the backends (the queries of backend.h).
+// Calls: nothing of the layer.
 #include <algorithm>
 #include <memory>
 #include <vector>
