@@ -172,6 +172,27 @@ TEST_F(SdlTest, WindowOpensTakesInputAndCloses) {
   EXPECT_TRUE(wglDeleteContext(rc));
 }
 
+TEST_F(SdlTest, WindowShownBeforeAnyContextAppearsAtTheNextPump) {
+  // A window's SDL window is made with its GL context; one that never gets
+  // a context must still appear once the program pumps its messages.
+  WNDCLASSA wc;
+  wc.lpfnWndProc = RecordingProc;
+  wc.lpszClassName = "Plain";
+  ASSERT_NE(RegisterClassA(&wc), 0);
+  HWND hwnd = CreateWindowExA(0, "Plain", "plain", WS_POPUP | WS_VISIBLE, 0, 0, 200, 100, nullptr, nullptr,
+                              GetModuleHandleA(nullptr), nullptr);
+  ASSERT_NE(hwnd, nullptr);
+  MSG m;
+  while (PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE)) DispatchMessageA(&m);
+  ASSERT_EQ(RunX(xvfb_->name(), "xdotool mousemove 50 40"), 0);
+  EXPECT_TRUE(PumpUntil([hwnd] {
+    for (const auto& r : ReceivedLog())
+      if (r.hwnd == hwnd && r.msg == WM_MOUSEMOVE && r.lParam == MAKELPARAM(50, 40)) return true;
+    return false;
+  }));
+  EXPECT_TRUE(DestroyWindow(hwnd));
+}
+
 TEST_F(SdlTest, MessageBoxAppearsAndIsAnswered) {
   // The box runs in a child process so that a box that never appears
   // cannot hold the test; the child's exit code is the answer.
