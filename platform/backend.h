@@ -1,7 +1,7 @@
 // The contract between the layer and a window-system backend, both ways.
 // Down: the table of functions a backend provides, filled by field name.
 // Up: all a backend may call of the layer -- the input path that turns its
-// events into queued messages and a few read-only window queries -- besides
+// events into queued messages and a few window queries -- besides
 // the helpers text.h, pixel_format.h, child_composite.h and offscreen_gl.h.
 // A backend calls nothing else of the layer (no winapi.h call) and nothing
 // of another backend; the ctest platform_backend_symbols holds the built
@@ -88,7 +88,9 @@ void RaiseFocus(HWND top, bool gained);
 // area's new screen position.
 void RaiseWindowMoved(HWND top, POINT client);
 
-// --- Up: read-only window queries (windows.cpp) ------------------------------
+// --- Up: window queries (windows.cpp) ----------------------------------------
+// A backend reads records through these; it changes one only where its
+// table's calls say (frame, backendWindow).
 namespace layer {
 // The window with this backend window, or null.
 WindowRecord* WindowOfBackend(const void* backendWindow);
