@@ -1,6 +1,7 @@
 // The SDL backend on a real X server (Xvfb): a window opens with a GL
-// context, receives synthetic input through xdotool and closes; a message
-// box appears and is answered; and without a display the program says so
+// context, receives synthetic input through xdotool and closes; a window
+// without a context appears when messages are pumped; a message box
+// appears and is answered; and without a display the program says so
 // in one line and exits non-zero. Skipped where Xvfb or xdotool is missing.
 #include <signal.h>
 #include <sys/stat.h>
