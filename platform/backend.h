@@ -1,17 +1,26 @@
-// The table of functions a window-system backend provides, and the input
-// path both backends use to turn their events into queued messages. The
-// layer keeps every window's state itself; a backend only mirrors top-level
-// windows on its window system and reports events.
+// The contract between the layer and a window-system backend, both ways.
+// Down: the table of functions a backend provides, filled by field name.
+// Up: all a backend may call of the layer -- the input path that turns its
+// events into queued messages and a few window queries -- besides
+// the helpers text.h, pixel_format.h, child_composite.h and offscreen_gl.h.
+// A backend calls nothing else of the layer (no winapi.h call) and nothing
+// of another backend; the ctest platform_backend_symbols holds the built
+// objects to that.
+//
+// The layer keeps every window's state itself; a backend only mirrors
+// top-level windows on its window system and reports events.
+//
+// Used by: the backends (both ways) and the core files (through layer.h).
+// Defined in: the backends, input, windows.
 #pragma once
 
 #include <string>
 #include <vector>
 
+#include "platform/mouse_button.h"
+#include "platform/pixel_format.h"
+#include "platform/window_record.h"
 #include "platform/winapi.h"
-
-namespace layer {
-struct WindowRecord;
-}
 
 struct MessageBoxRequest {
   layer::WindowRecord* owner = nullptr;
@@ -26,10 +35,12 @@ struct PlatformBackend {
   bool (*open)(std::string& error);
   void (*close)();
   SIZE (*screenSize)();
-  // Mirrors a top-level window (hidden). Sets w.frame and may adjust w.rect
-  // to what the window system granted. False when no window can be made.
+  // Mirrors a top-level window (hidden). Sets w.frame and w.backendWindow
+  // and may adjust w.rect to what the window system granted. False when no
+  // window can be made.
   bool (*createWindow)(layer::WindowRecord& w);
   void (*destroyWindow)(layer::WindowRecord& w);
+  // May set w.frame once the window system has framed the shown window.
   void (*showWindow)(layer::WindowRecord& w, bool visible);
   void (*placeWindow)(layer::WindowRecord& w);  // after a move or resize
   void (*setTitle)(layer::WindowRecord& w);
@@ -45,7 +56,8 @@ struct PlatformBackend {
   int (*messageBox)(const MessageBoxRequest& box);
   std::vector<PIXELFORMATDESCRIPTOR> (*pixelFormats)();
   // GL context for a window with the chosen format and the original
-  // request (w.pixelRequest); null when none is granted.
+  // request (w.pixelRequest); null when none is granted. May remake the
+  // window (a new w.backendWindow).
   void* (*createContext)(layer::WindowRecord& w, const PIXELFORMATDESCRIPTOR& format);
   bool (*makeCurrent)(layer::WindowRecord* w, void* context);  // null context releases
   void (*deleteContext)(void* context);
@@ -55,14 +67,39 @@ struct PlatformBackend {
 const PlatformBackend& SdlBackend();
 const PlatformBackend& HeadlessBackend();
 
-// The input path. Coordinates are relative to the client area of the
-// top-level window `top` the event arrived on (they may lie outside it
-// while the mouse is captured).
-enum class InputButton { Left, Right, Middle };
+// --- Up: the input path (input.cpp) -----------------------------------------
+// Coordinates are relative to the client area of the top-level window `top`
+// the event arrived on (they may lie outside it while the mouse is
+// captured).
 void RaiseMouseMove(HWND top, int x, int y);
-void RaiseMouseButton(HWND top, InputButton button, bool down, int x, int y);
+void RaiseMouseButton(HWND top, MouseButton button, bool down, int x, int y);
+// The same for a backend that knows only the pointer's screen position: the
+// event goes to the capture window's top level, else to the top-level
+// window under the point (a button event over no window still counts for
+// the button state).
+void RaiseMouseMoveAt(POINT screen);
+void RaiseMouseButtonAt(MouseButton button, bool down, POINT screen);
 // Keys go to the focus window (or the foreground window).
 void RaiseKey(int virtualKey, bool down, bool repeat);
 void RaiseCloseRequest(HWND top);
 void RaiseExpose(HWND top);
 void RaiseFocus(HWND top, bool gained);
+// The window system moved a top-level window; `client` is its client
+// area's new screen position.
+void RaiseWindowMoved(HWND top, POINT client);
+
+// --- Up: window queries (windows.cpp) ----------------------------------------
+// A backend reads records through these; it changes one only where its
+// table's calls say (frame, backendWindow).
+namespace layer {
+// The window with this backend window, or null.
+WindowRecord* WindowOfBackend(const void* backendWindow);
+// Top-level ancestor (itself for a top-level window).
+WindowRecord* TopLevelOf(WindowRecord* w);
+// The foreground window, or null.
+HWND ForegroundWindow();
+// Screen position of the client area's origin.
+POINT ClientOrigin(const WindowRecord& w);
+int ClientWidth(const WindowRecord& w);
+int ClientHeight(const WindowRecord& w);
+}  // namespace layer

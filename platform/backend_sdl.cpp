@@ -3,27 +3,54 @@
 // SDL events raised through the shared input path (Windows virtual-key
 // codes, client coordinates, close and exposure), mouse capture, the
 // cursor, and SDL message boxes.
+//
+// Called by: select and reset (its table).
+// Calls: backend.h only (input path, window queries), pixel_format, text,
+//   child_composite.
 #include <SDL.h>
 
+#include <algorithm>
 #include <clocale>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <string>
+#include <vector>
 
+#include "platform/backend.h"
 #include "platform/child_composite.h"
-#include "platform/headless.h"
-#include "platform/layer.h"
 #include "platform/text.h"
 
 namespace {
 
 using layer::WindowRecord;
 
-SDL_Window* Sdl(const WindowRecord& w) { return static_cast<SDL_Window*>(w.backendWindow); }
+// What the backend keeps for a top-level window (its w.backendWindow).
+// The SDL window is made when its GL context is made, or when it must
+// appear before it has one (at the next event poll or message box). On X11
+// a window's visual is fixed when the window is made, and a context needs
+// the visual of its pixel format: made with its context, the window is
+// mapped once, already with that visual, instead of appearing, vanishing
+// and appearing again as a new window.
+struct SdlWindow {
+  SDL_Window* sdl = nullptr;
+  bool mapPending = false;  // shown by the layer before its SDL window was made
+};
+
+std::vector<std::unique_ptr<SdlWindow>> g_windows;
+
+SdlWindow& Of(const WindowRecord& w) { return *static_cast<SdlWindow*>(w.backendWindow); }
+SDL_Window* Sdl(const WindowRecord& w) { return w.backendWindow ? Of(w).sdl : nullptr; }
 
 HWND HwndOf(Uint32 windowId) {
-  WindowRecord* w = layer::WindowOfBackend(SDL_GetWindowFromID(windowId));
-  return w ? w->handle : nullptr;
+  SDL_Window* s = SDL_GetWindowFromID(windowId);
+  if (!s) return nullptr;
+  for (const auto& sw : g_windows) {
+    if (sw->sdl != s) continue;
+    WindowRecord* w = layer::WindowOfBackend(sw.get());
+    return w ? w->handle : nullptr;
+  }
+  return nullptr;
 }
 
 int VirtualKey(const SDL_Keysym& k) {
@@ -95,10 +122,10 @@ int VirtualKey(const SDL_Keysym& k) {
   return 0;
 }
 
-InputButton ButtonOf(Uint8 b) {
-  if (b == SDL_BUTTON_RIGHT) return InputButton::Right;
-  if (b == SDL_BUTTON_MIDDLE) return InputButton::Middle;
-  return InputButton::Left;
+MouseButton ButtonOf(Uint8 b) {
+  if (b == SDL_BUTTON_RIGHT) return MouseButton::Right;
+  if (b == SDL_BUTTON_MIDDLE) return MouseButton::Middle;
+  return MouseButton::Left;
 }
 
 bool Open(std::string& error) {
@@ -151,15 +178,22 @@ SDL_Window* MakeSdlWindow(const WindowRecord& w) {
 
 bool CreateWin(WindowRecord& w) {
   w.frame = RECT{0, 0, 0, 0};  // known once the window manager has framed it
-  SDL_Window* s = MakeSdlWindow(w);
-  if (!s) return false;
-  w.backendWindow = s;
+  // Every window here is a GL window, which SDL cannot make without a GL
+  // library: refuse the window now rather than when it is made. (The
+  // library stays loaded while the window lives.)
+  if (SDL_GL_LoadLibrary(nullptr) != 0) return false;
+  g_windows.push_back(std::make_unique<SdlWindow>());
+  w.backendWindow = g_windows.back().get();
   return true;
 }
 
 void DestroyWin(WindowRecord& w) {
+  if (!w.backendWindow) return;
   if (Sdl(w)) SDL_DestroyWindow(Sdl(w));
+  const SdlWindow* sw = &Of(w);
+  std::erase_if(g_windows, [sw](const auto& p) { return p.get() == sw; });
   w.backendWindow = nullptr;
+  SDL_GL_UnloadLibrary();
 }
 
 // Once shown, a framed window learns its frame: the client area shrinks so
@@ -179,14 +213,33 @@ void AdoptFrame(WindowRecord& w) {
   SDL_SetWindowPosition(Sdl(w), o.x, o.y);
 }
 
+void Map(WindowRecord& w) {
+  SDL_ShowWindow(Sdl(w));
+  AdoptFrame(w);
+  SDL_RaiseWindow(Sdl(w));
+}
+
 void ShowWin(WindowRecord& w, bool visible) {
-  if (!Sdl(w)) return;
-  if (visible) {
-    SDL_ShowWindow(Sdl(w));
-    AdoptFrame(w);
-    SDL_RaiseWindow(Sdl(w));
-  } else {
-    SDL_HideWindow(Sdl(w));
+  if (!w.backendWindow) return;
+  if (!Sdl(w)) {
+    Of(w).mapPending = visible;  // mapped once the window is made
+    return;
+  }
+  if (visible) Map(w);
+  else SDL_HideWindow(Sdl(w));
+}
+
+// Makes and maps the windows shown before they got a GL context, for a
+// program that lets events or a message box come first; they get the GL
+// attributes set last.
+void MapPending() {
+  for (const auto& sw : g_windows) {
+    if (!sw->mapPending) continue;
+    sw->mapPending = false;
+    WindowRecord* w = layer::WindowOfBackend(sw.get());
+    if (!w) continue;
+    sw->sdl = MakeSdlWindow(*w);
+    if (sw->sdl) Map(*w);
   }
 }
 
@@ -222,15 +275,7 @@ void Raise(const SDL_Event& e) {
         case SDL_WINDOWEVENT_EXPOSED: RaiseExpose(hwnd); break;
         case SDL_WINDOWEVENT_FOCUS_GAINED: RaiseFocus(hwnd, true); break;
         case SDL_WINDOWEVENT_FOCUS_LOST: RaiseFocus(hwnd, false); break;
-        case SDL_WINDOWEVENT_MOVED:
-          if (WindowRecord* w = layer::LookupWindow(hwnd)) {
-            const LONG width = w->rect.right - w->rect.left, height = w->rect.bottom - w->rect.top;
-            w->rect.left = e.window.data1 - w->frame.left;
-            w->rect.top = e.window.data2 - w->frame.top;
-            w->rect.right = w->rect.left + width;
-            w->rect.bottom = w->rect.top + height;
-          }
-          break;
+        case SDL_WINDOWEVENT_MOVED: RaiseWindowMoved(hwnd, POINT{e.window.data1, e.window.data2}); break;
         default: break;
       }
       break;
@@ -240,6 +285,7 @@ void Raise(const SDL_Event& e) {
 }
 
 void Poll() {
+  MapPending();
   SDL_Event e;
   while (SDL_PollEvent(&e)) Raise(e);
 }
@@ -287,6 +333,7 @@ int ShowBox(const MessageBoxRequest& box, int& answer) {
 }
 
 int Box(const MessageBoxRequest& box) {
+  MapPending();  // the owner is on screen under its box
   int answer = -1;
   int rc = ShowBox(box, answer);
   if (rc != 0) {
@@ -311,7 +358,7 @@ int Box(const MessageBoxRequest& box) {
   return answer;
 }
 
-std::vector<PIXELFORMATDESCRIPTOR> Formats() { return HeadlessDefaultPixelFormats(); }
+std::vector<PIXELFORMATDESCRIPTOR> Formats() { return layer::DefaultPixelFormats(); }
 
 struct Attempt {
   int red, green, blue, alpha, depth, stencil, accum, stereo, doubleBuffer;
@@ -342,8 +389,8 @@ std::vector<Attempt> Attempts(const PIXELFORMATDESCRIPTOR& r) {
 
 void* CreateContext(WindowRecord& w, const PIXELFORMATDESCRIPTOR&) {
   // On X11 the window's visual is fixed when the window is made, so each
-  // attempt remakes the window with the attributes set first.
-  const bool visible = w.visible;
+  // attempt makes the window with the attributes set first.
+  SdlWindow& sw = Of(w);
   for (const Attempt& a : Attempts(w.pixelRequest)) {
     SDL_GL_ResetAttributes();
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_COMPATIBILITY);
@@ -366,11 +413,21 @@ void* CreateContext(WindowRecord& w, const PIXELFORMATDESCRIPTOR&) {
       SDL_DestroyWindow(s);
       continue;
     }
-    SDL_DestroyWindow(Sdl(w));
-    w.backendWindow = s;
-    if (visible) {
-      SDL_ShowWindow(s);
-      SDL_RaiseWindow(s);
+    if (sw.sdl) {
+      // Made before its context (or for an earlier one): replaced by the
+      // window with this context's visual, shown again where it was shown.
+      SDL_DestroyWindow(sw.sdl);
+      sw.sdl = s;
+      if (w.visible) {
+        SDL_ShowWindow(s);
+        SDL_RaiseWindow(s);
+      }
+    } else {
+      sw.sdl = s;
+      if (sw.mapPending) {
+        sw.mapPending = false;
+        Map(w);
+      }
     }
     SDL_GL_SetSwapInterval(0);  // the frame loop runs unthrottled by design
     return ctx;
@@ -394,9 +451,28 @@ void Swap(WindowRecord& w) {
   SDL_GL_SwapWindow(Sdl(w));
 }
 
-const PlatformBackend kSdl{"sdl",   Open,    Close,     ScreenSize, CreateWin, DestroyWin,    ShowWin,
-                           PlaceWin, SetTitle, Poll,    Wait,       Capture,   CursorPos,     Warp,
-                           Box,     Formats, CreateContext, MakeCurrent, DeleteContext, Swap};
+constexpr PlatformBackend kSdl{
+    .name = "sdl",
+    .open = Open,
+    .close = Close,
+    .screenSize = ScreenSize,
+    .createWindow = CreateWin,
+    .destroyWindow = DestroyWin,
+    .showWindow = ShowWin,
+    .placeWindow = PlaceWin,
+    .setTitle = SetTitle,
+    .pollEvents = Poll,
+    .waitEvents = Wait,
+    .setCapture = Capture,
+    .cursorPos = CursorPos,
+    .warpCursor = Warp,
+    .messageBox = Box,
+    .pixelFormats = Formats,
+    .createContext = CreateContext,
+    .makeCurrent = MakeCurrent,
+    .deleteContext = DeleteContext,
+    .swapBuffers = Swap,
+};
 
 }  // namespace
 

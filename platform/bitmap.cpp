@@ -1,6 +1,10 @@
 // Bitmaps and palettes: DIB sections, compatible bitmaps, colour tables,
 // logical and halftone palettes, and BitBlt between memory DCs with
-// conversion of any stored depth to the destination's.
+// conversion of any stored depth to the destination's; a child window's
+// device context draws into the surface kept with its record.
+//
+// Called by: the program (winapi.h), image.
+// Calls: gdi (object table), windows.
 #include <algorithm>
 #include <cstring>
 #include <limits>
@@ -97,6 +101,25 @@ void WritePixel(GdiObject& b, LONG x, LONG y, RGBQUAD c) {
     case 32: p[4 * x] = c.rgbBlue, p[4 * x + 1] = c.rgbGreen, p[4 * x + 2] = c.rgbRed, p[4 * x + 3] = 0; break;
     default: break;
   }
+}
+
+// The surface a child window paints into, sized to its client area; null
+// for top-level windows and empty children. BitBlt into a child's device
+// context lands here; the SDL backend shows it over the GL frame
+// (child_composite.cpp).
+GdiObject* ChildSurface(HWND hwnd) {
+  WindowRecord* w = LookupWindow(hwnd);
+  if (!w || !(w->style & WS_CHILD)) return nullptr;
+  const LONG width = ClientWidth(*w), height = ClientHeight(*w);
+  GdiObject& s = w->surface;
+  if (s.width != width || s.height != height || s.bits.empty()) {
+    // A new size starts from a blank surface; the window repaints it.
+    if (!MakeBitmap(s, width, height, true, 32)) {
+      s = GdiObject{};
+      return nullptr;
+    }
+  }
+  return &s;
 }
 
 GdiObject* SelectedBitmap(HDC hdc) {

@@ -3,6 +3,9 @@
 // write into the pixel rows is clipped, so no input can make the decoder read
 // or write outside its buffers; the image is allocated only once the file is
 // known to fill it (see the bounds in bmp_decode.h).
+//
+// Called by: image, the fuzz target.
+// Calls: nothing of the layer.
 #include "platform/bmp_decode.h"
 
 #include <algorithm>

@@ -2,6 +2,9 @@
 // layer's LoadImageA keeps them: rows in file order (bottom-up stays
 // bottom-up), each row padded to 4 bytes, colour table kept for palette
 // images, run-length encoded files expanded to their bit depth.
+//
+// Used by: image, the fuzz target.
+// Defined in: bmp_decode.
 #pragma once
 
 #include <cstdint>

@@ -1,3 +1,8 @@
+// Checked failures (checked.h): the one line on stderr and the exit code,
+// or the hook tests install instead.
+//
+// Called by: window/, textures/ (checked.h).
+// Calls: nothing of the layer.
 #include "platform/checked.h"
 
 #include <cstdio>

@@ -2,6 +2,9 @@
 // faults stop the program with one clear line on stderr and a fixed exit
 // code per kind. Every bounds-checked array and overflow-checked sum in the
 // system goes through these helpers.
+//
+// Used by: window/, textures/.
+// Defined in: checked.
 #pragma once
 
 #include <cstdint>

@@ -1,3 +1,7 @@
+// Child windows shown over the GL frame (child_composite.h).
+//
+// Called by: backend_sdl, at each buffer swap.
+// Calls: windows, gdi (object table), region.
 #include "platform/child_composite.h"
 
 #include <algorithm>
@@ -5,6 +9,7 @@
 #include <vector>
 
 #include "platform/gdi_objects.h"
+#include "platform/layer.h"
 #include "platform/region.h"
 
 namespace layer {

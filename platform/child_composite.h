@@ -4,9 +4,12 @@
 // client area and to the child's window region. Every piece of GL state
 // touched is saved before and restored after, so the next frame starts
 // from the state this one left.
+//
+// Used by: backend_sdl.
+// Defined in: child_composite.
 #pragma once
 
-#include "platform/layer.h"
+#include "platform/window_record.h"
 
 namespace layer {
 

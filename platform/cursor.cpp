@@ -1,6 +1,9 @@
 // Cursors and icons: the system kinds by their resource numbers (shared
 // handles, as on the desktop) and cursors or icons read from .cur/.ico
 // files, checked entry by entry against the file's size.
+//
+// Called by: the program (winapi.h), reset.
+// Calls: windows (handle values).
 #include <algorithm>
 #include <cstdint>
 #include <fstream>

@@ -1,7 +1,11 @@
-// Device contexts, painting, stock objects and brushes, object selection
-// and deletion, and pixel-format choice.
+// The table of GDI objects behind the layer's handles (gdi_objects.h),
+// device contexts, painting, stock objects and brushes, object selection
+// and deletion.
+//
+// Called by: the program (winapi.h), the other GDI files and wgl (object
+//   table), window_core (a dying window's DCs), child_composite, reset.
+// Calls: windows only.
 #include <algorithm>
-#include <cstdlib>
 #include <cstring>
 #include <map>
 
@@ -62,36 +66,6 @@ HDC NewDc(HWND window, bool memory, bool paint) {
   dc.memory = memory;
   dc.paint = paint;
   return reinterpret_cast<HDC>(AddGdiObject(std::move(dc)));
-}
-
-// Distance of an offered format from the request: lower is nearer.
-// Missing capabilities weigh far more than surplus ones.
-long long FormatDistance(const PIXELFORMATDESCRIPTOR& want, const PIXELFORMATDESCRIPTOR& have) {
-  long long d = 0;
-  auto flag = [&](DWORD bit, DWORD dontCare, long long weight) {
-    if (dontCare && (want.dwFlags & dontCare)) return;
-    if (((want.dwFlags & bit) != 0) != ((have.dwFlags & bit) != 0)) d += weight;
-  };
-  auto required = [&](DWORD bit) {
-    if ((want.dwFlags & bit) && !(have.dwFlags & bit)) d += 1'000'000'000;
-  };
-  required(PFD_DRAW_TO_WINDOW);
-  required(PFD_SUPPORT_OPENGL);
-  required(PFD_DRAW_TO_BITMAP);
-  if (want.iPixelType != have.iPixelType) d += 100'000'000;
-  flag(PFD_DOUBLEBUFFER, PFD_DOUBLEBUFFER_DONTCARE, 10'000'000);
-  flag(PFD_STEREO, PFD_STEREO_DONTCARE, 1'000'000);
-  auto count = [&](int w, int h, long long shortWeight) {
-    if (h < w) d += (w - h) * shortWeight;
-    else d += (h - w);
-  };
-  d += std::abs(want.cColorBits - have.cColorBits) * 1000LL;  // colour depth should match either way
-  count(want.cAlphaBits, have.cAlphaBits, 100);
-  if (!(want.dwFlags & PFD_DEPTH_DONTCARE)) count(want.cDepthBits, have.cDepthBits, 100);
-  count(want.cStencilBits, have.cStencilBits, 10);
-  count(want.cAccumBits, have.cAccumBits, 1);
-  count(want.cAuxBuffers, have.cAuxBuffers, 1);
-  return d;
 }
 
 }  // namespace
@@ -345,50 +319,4 @@ int GetObjectA(HGDIOBJ object, int size, LPVOID out) {
     default:
       return 0;
   }
-}
-
-int ChoosePixelFormat(HDC hdc, const PIXELFORMATDESCRIPTOR* request) {
-  if (!LookupGdi(hdc, GdiKind::Dc) || !request) return 0;
-  const auto formats = Backend().pixelFormats();
-  int best = 0;
-  long long bestDistance = 0;
-  for (std::size_t i = 0; i < formats.size(); ++i) {
-    const long long d = FormatDistance(*request, formats[i]);
-    if (best == 0 || d < bestDistance) {
-      best = static_cast<int>(i + 1);
-      bestDistance = d;
-    }
-  }
-  return best;
-}
-
-int DescribePixelFormat(HDC hdc, int format, UINT size, PIXELFORMATDESCRIPTOR* out) {
-  if (!LookupGdi(hdc, GdiKind::Dc)) return 0;
-  const auto formats = Backend().pixelFormats();
-  if (out && format >= 1 && format <= static_cast<int>(formats.size())) {
-    std::memcpy(out, &formats[static_cast<std::size_t>(format - 1)],
-                std::min<std::size_t>(size, sizeof(PIXELFORMATDESCRIPTOR)));
-  } else if (out) {
-    return 0;
-  }
-  return static_cast<int>(formats.size());
-}
-
-BOOL SetPixelFormat(HDC hdc, int format, const PIXELFORMATDESCRIPTOR* request) {
-  GdiObject* dc = LookupGdi(hdc, GdiKind::Dc);
-  if (!dc) return FALSE;
-  WindowRecord* w = LookupWindow(dc->window);
-  if (!w) return FALSE;
-  const int count = static_cast<int>(Backend().pixelFormats().size());
-  if (format < 1 || format > count) return FALSE;
-  if (w->pixelFormat != 0) return w->pixelFormat == format ? TRUE : FALSE;  // set once per window
-  w->pixelFormat = format;
-  w->pixelRequest = request ? *request : Backend().pixelFormats()[static_cast<std::size_t>(format - 1)];
-  return TRUE;
-}
-
-int GetPixelFormat(HDC hdc) {
-  GdiObject* dc = LookupGdi(hdc, GdiKind::Dc);
-  WindowRecord* w = dc ? LookupWindow(dc->window) : nullptr;
-  return w ? w->pixelFormat : 0;
 }

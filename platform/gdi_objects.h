@@ -2,6 +2,9 @@
 // fonts, palettes, bitmaps, regions) behind the layer's handles, so that
 // DeleteObject and GetObjectA work for every kind. Not for use outside
 // platform/.
+//
+// Used by: the GDI files, wgl, child_composite, window_record.h.
+// Defined in: gdi, bitmap.
 #pragma once
 
 #include <cstdint>

@@ -1,4 +1,7 @@
 // Reading back what a device context holds and what a palette contains.
+//
+// Called by: the program (winapi.h).
+// Calls: gdi.
 #include <algorithm>
 
 #include "platform/gdi_objects.h"

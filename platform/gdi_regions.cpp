@@ -1,5 +1,8 @@
 // Region calls over the layer's object table: creation from a rectangle or
 // a region-data block, union, point test, bounding box, and window regions.
+//
+// Called by: the program (winapi.h), input (hit test), reset.
+// Calls: gdi, region, windows.
 #include <algorithm>
 #include <cstdint>
 #include <span>
@@ -94,7 +97,7 @@ int SetWindowRgn(HWND hwnd, HRGN region, BOOL redraw) {
   HRGN old = w->region;
   w->region = region;
   if (old) DeleteRegionObject(old);
-  if (redraw) InvalidateRect(hwnd, nullptr, TRUE);
+  if (redraw) Invalidate(hwnd);
   return 1;
 }
 

@@ -1,3 +1,7 @@
+// Global memory blocks (globalmem.h).
+//
+// Called by: the program (winapi.h), tests (globalmem.h), reset.
+// Calls: nothing of the layer.
 #include "platform/globalmem.h"
 
 #include <algorithm>

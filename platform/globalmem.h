@@ -3,6 +3,9 @@
 // that must be locked to reach their bytes. Lock counts are real, a locked
 // movable block is never moved, and every call fails safely on a handle it
 // does not know. These functions let tests watch the allocations.
+//
+// Used by: tests, reset.
+// Defined in: globalmem.
 #pragma once
 
 #include <cstddef>

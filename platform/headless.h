@@ -2,11 +2,15 @@
 // process, reset the whole layer between tests, inject input (raised through
 // the same path as real window-system events), answer message boxes and read
 // their log, and hook the buffer swaps of a running frame loop.
+//
+// Used by: tests, tools, export, benchmarks.
+// Defined in: reset, headless_controls, wgl.
 #pragma once
 
 #include <string>
 #include <vector>
 
+#include "platform/mouse_button.h"
 #include "platform/winapi.h"
 
 // Selects the headless backend with a virtual screen of the given size,
@@ -24,16 +28,12 @@ void UseSdlPlatform();
 // stays.
 void ResetPlatform();
 
-// "sdl" or "headless".
-const char* PlatformBackendName();
-
 // --- Headless screen and GL ------------------------------------------------
 void HeadlessSetScreenSize(int width, int height);
 // The pixel formats the headless backend offers (ChoosePixelFormat picks
 // the nearest; an empty list makes it return 0). Reset restores the default
 // list.
 void HeadlessSetPixelFormats(const std::vector<PIXELFORMATDESCRIPTOR>& formats);
-std::vector<PIXELFORMATDESCRIPTOR> HeadlessDefaultPixelFormats();
 // Real GL contexts through Mesa's offscreen rendering instead of tokens
 // (also GARDEN_HEADLESS_GL=mesa); set before contexts are made. Each context
 // draws into an offscreen surface of its window's client size.
@@ -51,7 +51,6 @@ RECT HeadlessCaptionFrame();
 // Screen coordinates move the virtual cursor; the window under it (or the
 // capture window) gets the message. Client variants convert from the given
 // window's client area first. Keys go to the focus window.
-enum class MouseButton { Left, Right, Middle };
 void HeadlessMouseMove(int screenX, int screenY);
 void HeadlessMouseMoveClient(HWND hwnd, int x, int y);
 void HeadlessMouseButton(MouseButton button, bool down, int screenX, int screenY);

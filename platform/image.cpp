@@ -1,6 +1,9 @@
 // LoadImageA for bitmap files: the file is decoded with DecodeBMP and kept
 // as a bitmap object (a DIB section with LR_CREATEDIBSECTION), rows in the
 // file's order, for GetObjectA, SelectObject, BitBlt and DeleteObject.
+//
+// Called by: the program (winapi.h).
+// Calls: bmp_decode, bitmap, gdi.
 #include <cstring>
 #include <fstream>
 

@@ -2,7 +2,15 @@
 // queued messages for the right window (the capture window, else the
 // window under the cursor; keys to the focus window), with client
 // coordinates packed as x | y << 16 (each wrapped to 16 bits) and the MK_
-// button and modifier flags in wParam. Also mouse capture and the cursor.
+// button and modifier flags in wParam. Also the window hit test it routes
+// by, mouse capture, the cursor and the screen metrics.
+//
+// Called by: the backends and headless_controls (input path), window_core (hit
+//   test, capture), reset.
+// Calls: message_queue (PostInput), windows, gdi_regions, select (the backend:
+//   capture, cursor, screen).
+#include <vector>
+
 #include "platform/layer.h"
 
 namespace layer {
@@ -24,6 +32,8 @@ WPARAM MouseFlags() {
   return f;
 }
 
+bool Contains(const RECT& r, POINT p) { return p.x >= r.left && p.x < r.right && p.y >= r.top && p.y < r.bottom; }
+
 // The window a mouse event at client point (x, y) of `top` goes to, and
 // the point in that window's client coordinates; null when none.
 HWND RouteMouse(HWND top, int x, int y, POINT& local) {
@@ -38,16 +48,53 @@ HWND RouteMouse(HWND top, int x, int y, POINT& local) {
   } else {
     if (x < 0 || y < 0 || x >= ClientWidth(*topRec) || y >= ClientHeight(*topRec)) return nullptr;
     target = top;
-    HWND under = WindowFromPoint(screen);
+    HWND under = WindowAt(screen);
     WindowRecord* u = LookupWindow(under);
     if (u && TopLevelOf(u) == topRec) target = under;
   }
-  local = screen;
-  ScreenToClient(target, &local);
+  const POINT o = ClientOrigin(*LookupWindow(target));
+  local = POINT{screen.x - o.x, screen.y - o.y};
   return target;
 }
 
+// The top-level window a pointer event at a screen point belongs to: the
+// capture window's, else the one under the point; null when none.
+WindowRecord* TopLevelAt(POINT screen) {
+  if (HWND cap = GetCapture()) return TopLevelOf(LookupWindow(cap));
+  return TopLevelOf(LookupWindow(WindowAt(screen)));
+}
+
 }  // namespace
+
+HWND WindowAt(POINT point) {
+  // The topmost visible top-level window under the point, then its deepest
+  // visible child there (inside its window region, if it has one).
+  const std::vector<WindowRecord*> windows = AllWindows();
+  WindowRecord* hit = nullptr;
+  for (auto it = windows.rbegin(); it != windows.rend(); ++it) {
+    WindowRecord* w = *it;
+    if ((w->style & WS_CHILD) || !w->visible) continue;
+    if (Contains(ScreenRect(*w), point)) {
+      hit = w;
+      break;
+    }
+  }
+  if (!hit) return nullptr;
+  for (bool descended = true; descended;) {
+    descended = false;
+    for (auto it = windows.rbegin(); it != windows.rend(); ++it) {
+      WindowRecord* c = *it;
+      if (c->parent != hit->handle || !(c->style & WS_CHILD) || !c->visible) continue;
+      const RECT r = ScreenRect(*c);
+      if (!Contains(r, point)) continue;
+      if (c->region && !PtInRegion(c->region, point.x - r.left, point.y - r.top)) continue;
+      hit = c;
+      descended = true;
+      break;
+    }
+  }
+  return hit->handle;
+}
 
 void ResetInput() {
   g_capture = nullptr;
@@ -66,24 +113,41 @@ void RaiseMouseMove(HWND top, int x, int y) {
   PostInput(target, WM_MOUSEMOVE, MouseFlags(), MAKELPARAM(local.x, local.y));
 }
 
-void RaiseMouseButton(HWND top, InputButton button, bool down, int x, int y) {
-  const int index = button == InputButton::Left ? 0 : button == InputButton::Right ? 1 : 2;
+void RaiseMouseButton(HWND top, MouseButton button, bool down, int x, int y) {
+  const int index = button == MouseButton::Left ? 0 : button == MouseButton::Right ? 1 : 2;
   g_buttons[index] = down;
   POINT local;
   HWND target = RouteMouse(top, x, y, local);
   if (!target) return;
-  if (down) SetForegroundWindow(top);
+  if (down) Activate(top);
   static constexpr UINT kDown[3] = {WM_LBUTTONDOWN, WM_RBUTTONDOWN, WM_MBUTTONDOWN};
   static constexpr UINT kUp[3] = {WM_LBUTTONUP, WM_RBUTTONUP, WM_MBUTTONUP};
   PostInput(target, down ? kDown[index] : kUp[index], MouseFlags(), MAKELPARAM(local.x, local.y));
+}
+
+void RaiseMouseMoveAt(POINT screen) {
+  WindowRecord* top = TopLevelAt(screen);
+  if (!top) return;
+  const POINT o = ClientOrigin(*top);
+  RaiseMouseMove(top->handle, screen.x - o.x, screen.y - o.y);
+}
+
+void RaiseMouseButtonAt(MouseButton button, bool down, POINT screen) {
+  WindowRecord* top = TopLevelAt(screen);
+  if (!top) {
+    RaiseMouseButton(nullptr, button, down, 0, 0);  // keeps the button state right
+    return;
+  }
+  const POINT o = ClientOrigin(*top);
+  RaiseMouseButton(top->handle, button, down, screen.x - o.x, screen.y - o.y);
 }
 
 void RaiseKey(int virtualKey, bool down, bool repeat) {
   if (virtualKey == VK_SHIFT || virtualKey == VK_LSHIFT || virtualKey == VK_RSHIFT) g_shift = down;
   if (virtualKey == VK_CONTROL || virtualKey == VK_LCONTROL || virtualKey == VK_RCONTROL) g_control = down;
   if (virtualKey == VK_MENU || virtualKey == VK_LMENU || virtualKey == VK_RMENU) g_alt = down;
-  HWND target = GetFocus();
-  if (!target) target = GetForegroundWindow();
+  HWND target = FocusWindow();
+  if (!target) target = ForegroundWindow();
   if (!target) return;
   if (down && virtualKey == VK_F4 && g_alt) {
     // Alt+F4 closes the window, as the window manager's close would.
@@ -105,12 +169,20 @@ void RaiseCloseRequest(HWND top) {
   if (LookupWindow(top)) PostInput(top, WM_CLOSE, 0, 0);
 }
 
-void RaiseExpose(HWND top) { InvalidateRect(top, nullptr, FALSE); }
+void RaiseExpose(HWND top) { Invalidate(top); }
 
 void RaiseFocus(HWND top, bool gained) {
-  if (gained) {
-    SetForegroundWindow(top);
-  }
+  if (gained) Activate(top);
+}
+
+void RaiseWindowMoved(HWND top, POINT client) {
+  WindowRecord* w = LookupWindow(top);
+  if (!w) return;
+  const LONG width = w->rect.right - w->rect.left, height = w->rect.bottom - w->rect.top;
+  w->rect.left = client.x - w->frame.left;
+  w->rect.top = client.y - w->frame.top;
+  w->rect.right = w->rect.left + width;
+  w->rect.bottom = w->rect.top + height;
 }
 
 HWND SetCapture(HWND hwnd) {

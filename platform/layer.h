@@ -1,13 +1,16 @@
-// Internal state of the desktop-API layer shared by its files: window
-// classes, windows, GDI objects, the selected backend and the input path
-// that turns window-system events into queued messages. Not for use outside
+// What the core files of the desktop-API layer share: window lookup,
+// handle values, the selected backend, the queue's entry for the input
+// path, every file's reset hook and the clean-up a dying window needs from
+// other files. Not for backends (they have backend.h) nor for use outside
 // platform/.
+//
+// Used by: the core files (not the backends).
+// Defined in: windows, select, message_queue, input and the files named at each
+//   call.
 #pragma once
 
 #include <cstdint>
-#include <map>
 #include <memory>
-#include <string>
 #include <vector>
 
 #include "platform/backend.h"
@@ -16,45 +19,31 @@
 
 namespace layer {
 
-struct WindowRecord {
-  HWND handle = nullptr;
-  std::string className;
-  std::string title;
-  WNDPROC proc = nullptr;
-  DWORD style = 0;
-  DWORD exStyle = 0;
-  HWND parent = nullptr;
-  int id = 0;  // control id of a child window
-  HINSTANCE instance = nullptr;
-  RECT rect;   // outer rectangle: screen coordinates (top level) or parent-client ones (child)
-  RECT frame;  // frame thickness: left, top, right, bottom
-  HCURSOR cursor = nullptr;
-  bool visible = false;
-  bool invalid = false;     // needs WM_PAINT
-  bool destroying = false;  // WM_DESTROY is being sent
-  std::map<std::string, HANDLE> props;
-  HRGN region = nullptr;  // window region (owned)
-  // What a child window painted: a 32-bit bitmap of its client size, made
-  // at the first drawing into one of its device contexts (child_paint.cpp).
-  GdiObject surface;
-  LONG_PTR userData = 0;
-  int pixelFormat = 0;
-  PIXELFORMATDESCRIPTOR pixelRequest;  // the request SetPixelFormat was given
-  void* backendWindow = nullptr;  // the backend's own window, top level only
-};
-
+// --- The window registry (windows.cpp) ---------------------------------------
+// (TopLevelOf, WindowOfBackend, ForegroundWindow, ClientOrigin, ClientWidth
+// and ClientHeight are in backend.h, offered to the backends too.)
 // The live window with this handle, or null.
 WindowRecord* LookupWindow(HWND hwnd);
-// Top-level ancestor (itself for a top-level window).
-WindowRecord* TopLevelOf(WindowRecord* w);
 // Live windows in creation order.
 std::vector<WindowRecord*> AllWindows();
-// The window with this backend window, or null.
-WindowRecord* WindowOfBackend(const void* backendWindow);
-// Screen position of the client area's origin.
-POINT ClientOrigin(const WindowRecord& w);
-int ClientWidth(const WindowRecord& w);
-int ClientHeight(const WindowRecord& w);
+WindowRecord& AddWindow(std::unique_ptr<WindowRecord> w);
+// Forgets the window (and the focus or foreground it had).
+void RemoveWindow(HWND hwnd);
+void RemoveAllWindows();
+// The outer rectangle in screen coordinates, frame included.
+RECT ScreenRect(const WindowRecord& w);
+// Visible itself and up to its top-level window.
+bool IsShown(HWND hwnd);
+// Marks the window (null: every window) as needing WM_PAINT; false when
+// there is no such window.
+bool Invalidate(HWND hwnd);
+HWND FocusWindow();
+// Sets the focus (null clears it); the previous focus window, or null when
+// `hwnd` is no window.
+HWND SetFocusWindow(HWND hwnd);
+// Brings the window's top-level window to the foreground with the focus;
+// false when there is no such window.
+bool Activate(HWND hwnd);
 
 // A fresh handle value, never reused within the process.
 std::uintptr_t NewHandleValue();
@@ -63,17 +52,22 @@ H MakeHandle() {
   return reinterpret_cast<H>(NewHandleValue());
 }
 
+// The window under a screen point: the topmost visible top-level window,
+// then its deepest visible child there (input.cpp).
+HWND WindowAt(POINT point);
+
 // The selected backend, opened on first use (the SDL backend exits with a
 // one-line message when no display can be opened).
 const PlatformBackend& Backend();
-bool BackendIsHeadless();
+bool BackendOpened();
+// Makes `backend` the one Backend() opens, closing the open one if it is
+// another.
+void SelectBackend(const PlatformBackend& backend);
 
-// Queue primitives used by the input path.
+// Queues a message from the input path (message_queue.cpp).
 void PostInput(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
-void ClearQueue();
-DWORD TickCount();
 
-// Reset hooks of the individual files.
+// Reset hooks of the individual files (called by reset.cpp).
 void ResetWindows();   // window_core.cpp
 void ResetQueue();     // message_queue.cpp
 void ResetInput();     // input.cpp
@@ -81,18 +75,13 @@ void ResetGdi();       // gdi.cpp
 void ResetGl();        // wgl.cpp
 void ResetCursors();   // cursor.cpp
 void ResetFrames();    // wgl.cpp: swap count and frame hook
-void ResetHeadless();  // backend_headless.cpp: answers, log, formats
+void ResetHeadless();  // backend_headless.cpp: answers, log, formats, frame limit
 
-// The backend context made for a window (the current one first), or null.
-void* BackendContextOf(HWND hwnd);
 // Destroys the window's GL binding when the window goes away (wgl.cpp).
 void ForgetWindowGl(WindowRecord& w);
 // Drops the window's device contexts (gdi.cpp).
 void ForgetWindowDcs(HWND hwnd);
-// Deletes a region object (region.cpp); false if it is not one.
+// Deletes a region object (gdi.cpp); false if it is not one.
 bool DeleteRegionObject(HGDIOBJ object);
-// The surface a child window paints into, sized to its client area; null
-// for top-level windows and empty children (child_paint.cpp).
-GdiObject* ChildSurface(HWND hwnd);
 
 }  // namespace layer

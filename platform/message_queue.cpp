@@ -1,6 +1,10 @@
 // The thread's message queue: posted and input messages in arrival order,
 // then the quit message, then paint requests for invalid windows; and the
 // calls that send and dispatch messages to window procedures.
+//
+// Called by: the program (winapi.h), input (PostInput), window_core
+//   (SendMessageA), reset.
+// Calls: windows, select (the backend: events, cursor).
 #include <chrono>
 #include <deque>
 
@@ -12,6 +16,13 @@ namespace {
 std::deque<MSG> g_queue;
 bool g_quitPending = false;
 int g_quitCode = 0;
+
+// Milliseconds since the first message was stamped.
+DWORD TickCount() {
+  using namespace std::chrono;
+  static const auto start = steady_clock::now();
+  return static_cast<DWORD>(duration_cast<milliseconds>(steady_clock::now() - start).count());
+}
 
 bool IsDescendant(HWND hwnd, HWND ancestor) {
   for (WindowRecord* w = LookupWindow(hwnd); w; w = LookupWindow(w->parent)) {
@@ -31,11 +42,9 @@ bool Matches(const MSG& m, HWND filter, UINT lo, UINT hi) {
   return m.message >= lo && m.message <= hi;
 }
 
-POINT CursorNow() {
-  POINT p;
-  GetCursorPos(&p);
-  return p;
-}
+// Where the cursor is as a message is queued; asked of the backend itself,
+// so that the queue needs nothing of the input path that feeds it.
+POINT CursorNow() { return Backend().cursorPos(); }
 
 // Finds the next message for the filter; removes it when asked.
 bool TakeMessage(MSG* out, HWND filter, UINT lo, UINT hi, bool remove) {
@@ -58,7 +67,7 @@ bool TakeMessage(MSG* out, HWND filter, UINT lo, UINT hi, bool remove) {
     }
   }
   for (WindowRecord* w : AllWindows()) {
-    if (!w->invalid || !IsWindowVisible(w->handle)) continue;
+    if (!w->invalid || !IsShown(w->handle)) continue;
     MSG p;
     p.hwnd = w->handle;
     p.message = WM_PAINT;
@@ -73,12 +82,6 @@ bool TakeMessage(MSG* out, HWND filter, UINT lo, UINT hi, bool remove) {
 
 }  // namespace
 
-DWORD TickCount() {
-  using namespace std::chrono;
-  static const auto start = steady_clock::now();
-  return static_cast<DWORD>(duration_cast<milliseconds>(steady_clock::now() - start).count());
-}
-
 void PostInput(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
   MSG m;
   m.hwnd = hwnd;
@@ -89,8 +92,6 @@ void PostInput(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
   m.pt = CursorNow();
   g_queue.push_back(m);
 }
-
-void ClearQueue() { g_queue.clear(); }
 
 void ResetQueue() {
   g_queue.clear();

@@ -1,5 +1,9 @@
 // Offscreen GL for the headless backend: each context owns a hidden SDL
 // window of the offscreen video driver, whose EGL surface is its drawable.
+//
+// Called by: backend_headless, headless_controls, reset, tools and
+// benchmarks (offscreen_gl.h).
+// Calls: nothing of the layer.
 #include "platform/offscreen_gl.h"
 
 #include <SDL.h>
@@ -114,11 +118,6 @@ bool OpenOffscreenGL(int width, int height, std::string& error) {
   return layer::OffscreenGlMakeCurrent(g_single);
 }
 
-bool MakeOffscreenGLCurrent(bool current) {
-  if (!g_single) return !current;
-  return layer::OffscreenGlMakeCurrent(current ? g_single : nullptr);
-}
-
 void SwapOffscreenGL() { layer::OffscreenGlSwap(g_single); }
 
 void CloseOffscreenGL() {
@@ -126,5 +125,3 @@ void CloseOffscreenGL() {
   layer::OffscreenGlDelete(g_single);
   g_single = nullptr;
 }
-
-bool OffscreenGLOpen() { return g_single != nullptr; }

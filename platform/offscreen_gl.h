@@ -2,6 +2,9 @@
 // (SDL's "offscreen" video driver over EGL). The layer:: calls serve the
 // headless backend; the single-context calls below serve benchmarks and
 // tools that need GL without any window.
+//
+// Used by: backend_headless, headless_controls, reset, tools, benchmarks.
+// Defined in: offscreen_gl.
 #pragma once
 
 #include <string>
@@ -24,10 +27,7 @@ void OffscreenGlShutdown();
 // new size) a context with its own drawable, makes it current and sets the
 // swap interval to 0. False with `error` filled when none can be made.
 bool OpenOffscreenGL(int width, int height, std::string& error);
-// Makes that context current (true) or releases it (false).
-bool MakeOffscreenGLCurrent(bool current);
 // Finishes the frame; the drawable keeps its pixels for reading.
 void SwapOffscreenGL();
 // Destroys the context (no-op when none is open).
 void CloseOffscreenGL();
-bool OffscreenGLOpen();

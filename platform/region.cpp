@@ -1,3 +1,7 @@
+// Region arithmetic over sorted bands of spans (region.h).
+//
+// Called by: gdi_regions, child_composite.
+// Calls: nothing of the layer.
 #include "platform/region.h"
 
 #include <algorithm>

@@ -3,6 +3,9 @@
 // same spans are merged, so two regions covering the same pixels have the
 // same representation. Union and point test stay fast for thousands of
 // rectangles; the region-data block parser backs ExtCreateRegion.
+//
+// Used by: gdi_objects.h, gdi_regions, child_composite, tests.
+// Defined in: region.
 #pragma once
 
 #include <cstdint>

@@ -1,16 +1,16 @@
-// Backend selection and the reset of the whole layer. The backend comes
-// from GARDEN_PLATFORM ("sdl", the default, or "headless") unless a test
-// selects one in process; it is opened at the first call that needs it.
+// Backend selection. The backend comes from GARDEN_PLATFORM ("sdl", the
+// default, or "headless") unless a test selects one in process
+// (reset.cpp); it is opened at the first call that needs it.
+//
+// Called by: window_core, input, message_queue, msgbox, wgl (the backend),
+//   reset.
+// Calls: the two backends' tables only.
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
 
-#include "platform/gdi_log.h"
-#include "platform/globalmem.h"
-#include "platform/headless.h"
 #include "platform/layer.h"
-#include "platform/offscreen_gl.h"
 
 namespace layer {
 namespace {
@@ -25,19 +25,6 @@ const PlatformBackend& Choose() {
     std::fprintf(stderr, "garden: unknown GARDEN_PLATFORM \"%s\", using sdl\n", env);
   }
   return SdlBackend();
-}
-
-void ResetAll() {
-  ResetGl();
-  ResetWindows();
-  ResetQueue();
-  ResetInput();
-  ResetGdi();
-  ResetCursors();
-  ResetFrames();
-  ResetHeadless();
-  ResetGlobalMemory();
-  ResetRegionDataLog();
 }
 
 }  // namespace
@@ -56,39 +43,14 @@ const PlatformBackend& Backend() {
   return *g_backend;
 }
 
-bool BackendIsHeadless() { return g_backend == &HeadlessBackend(); }
+bool BackendOpened() { return g_opened; }
+
+void SelectBackend(const PlatformBackend& backend) {
+  if (g_opened && g_backend != &backend) {
+    g_backend->close();
+    g_opened = false;
+  }
+  g_backend = &backend;
+}
 
 }  // namespace layer
-
-using namespace layer;
-
-void ResetPlatform() {
-  if (g_opened) ResetAll();
-}
-
-void UseHeadlessPlatform(int screenWidth, int screenHeight) {
-  ResetPlatform();
-  if (g_opened && g_backend != &HeadlessBackend()) {
-    g_backend->close();
-    g_opened = false;
-  }
-  g_backend = &HeadlessBackend();
-  Backend();
-  ResetAll();
-  HeadlessSetScreenSize(screenWidth, screenHeight);
-}
-
-void UseSdlPlatform() {
-  ResetPlatform();
-  if (g_opened && g_backend != &SdlBackend()) {
-    g_backend->close();
-    g_opened = false;
-  }
-  OffscreenGlShutdown();  // the real display takes over SDL's video
-  g_backend = &SdlBackend();
-}
-
-const char* PlatformBackendName() {
-  if (!g_backend) g_backend = &Choose();
-  return g_backend->name;
-}

@@ -1,4 +1,7 @@
 // Text conversion for the layer's ANSI calls: Windows-1252 to UTF-8.
+//
+// Used by: msgbox, backend_sdl, tests.
+// Defined in: text.
 #pragma once
 
 #include <string>

@@ -1,10 +1,18 @@
-// GL rendering contexts bound to windows' device contexts, the buffer swap,
-// and the swap counter and frame hook tests use to drive a frame loop.
+// Pixel formats set on windows, GL rendering contexts bound to windows'
+// device contexts, the buffer swap, and the swap counter and frame hook
+// tests use to drive a frame loop.
+//
+// Called by: the program (winapi.h), window_core (a dying window's contexts),
+//   reset.
+// Calls: windows, gdi (DCs), pixel_format, select (the backend).
+#include <algorithm>
+#include <cstring>
 #include <map>
 
 #include "platform/gdi_objects.h"
 #include "platform/headless.h"
 #include "platform/layer.h"
+#include "platform/pixel_format.h"
 
 namespace layer {
 namespace {
@@ -39,13 +47,6 @@ void Release() {
 
 }  // namespace
 
-void* BackendContextOf(HWND hwnd) {
-  if (Context* c = LookupContext(g_current); c && c->window == hwnd) return c->backend;
-  for (auto& [h, c] : g_contexts)
-    if (c.window == hwnd) return c.backend;
-  return nullptr;
-}
-
 void ForgetWindowGl(WindowRecord& w) {
   // A window going away takes its drawable with it: release the context
   // bound to it so later GL calls have no target instead of a dead one.
@@ -69,6 +70,42 @@ void ResetFrames() {
 }  // namespace layer
 
 using namespace layer;
+
+int ChoosePixelFormat(HDC hdc, const PIXELFORMATDESCRIPTOR* request) {
+  if (!LookupGdi(hdc, GdiKind::Dc) || !request) return 0;
+  return NearestPixelFormat(*request, Backend().pixelFormats());
+}
+
+int DescribePixelFormat(HDC hdc, int format, UINT size, PIXELFORMATDESCRIPTOR* out) {
+  if (!LookupGdi(hdc, GdiKind::Dc)) return 0;
+  const auto formats = Backend().pixelFormats();
+  if (out && format >= 1 && format <= static_cast<int>(formats.size())) {
+    std::memcpy(out, &formats[static_cast<std::size_t>(format - 1)],
+                std::min<std::size_t>(size, sizeof(PIXELFORMATDESCRIPTOR)));
+  } else if (out) {
+    return 0;
+  }
+  return static_cast<int>(formats.size());
+}
+
+BOOL SetPixelFormat(HDC hdc, int format, const PIXELFORMATDESCRIPTOR* request) {
+  GdiObject* dc = LookupGdi(hdc, GdiKind::Dc);
+  if (!dc) return FALSE;
+  WindowRecord* w = LookupWindow(dc->window);
+  if (!w) return FALSE;
+  const int count = static_cast<int>(Backend().pixelFormats().size());
+  if (format < 1 || format > count) return FALSE;
+  if (w->pixelFormat != 0) return w->pixelFormat == format ? TRUE : FALSE;  // set once per window
+  w->pixelFormat = format;
+  w->pixelRequest = request ? *request : Backend().pixelFormats()[static_cast<std::size_t>(format - 1)];
+  return TRUE;
+}
+
+int GetPixelFormat(HDC hdc) {
+  GdiObject* dc = LookupGdi(hdc, GdiKind::Dc);
+  WindowRecord* w = dc ? LookupWindow(dc->window) : nullptr;
+  return w ? w->pixelFormat : 0;
+}
 
 HGLRC wglCreateContext(HDC hdc) {
   ++g_attempts;

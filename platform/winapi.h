@@ -3,7 +3,10 @@
 // WGL, comctl32, global memory, bitmap loading), implemented by this layer
 // over an SDL2 backend for real windows and a headless backend for tests.
 // Names, values and record layouts follow the documented desktop API; the
-// behaviour is the part of it this program relies on (see platform.h).
+// behaviour is the part of it this program relies on.
+//
+// Used by: window/, textures/, app/, tests (the program's desktop API).
+// Defined in: the core files; never called by a backend.
 #pragma once
 
 #include <cstddef>

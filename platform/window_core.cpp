@@ -1,7 +1,15 @@
-// Window classes, windows and their properties, the default window
-// procedure, focus and the module handle.
+// Window classes and the window calls of winapi.h over the registry
+// (windows.cpp): creation and destruction, showing, moving, text, long
+// values, properties, focus, the default window procedure, the status bar
+// and the module handle.
+//
+// Called by: the program (winapi.h), headless_controls, reset.
+// Calls: windows, message_queue, input, gdi, wgl, select (the backend).
 #include <algorithm>
 #include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
 
 #include "platform/layer.h"
 
@@ -15,10 +23,6 @@ struct ClassRecord {
 };
 
 std::vector<ClassRecord> g_classes;
-std::vector<std::unique_ptr<WindowRecord>> g_windows;
-HWND g_focus = nullptr;
-HWND g_foreground = nullptr;
-std::uintptr_t g_nextHandle = 0x1000;
 
 bool SameName(const std::string& a, const char* b) {
   if (a.size() != std::strlen(b)) return false;
@@ -58,75 +62,14 @@ std::string PropKey(LPCSTR name) {
   return name;
 }
 
-void DropWindow(HWND hwnd) {
-  if (g_focus == hwnd) g_focus = nullptr;
-  if (g_foreground == hwnd) g_foreground = nullptr;
-  std::erase_if(g_windows, [hwnd](const auto& w) { return w->handle == hwnd; });
-}
-
 }  // namespace
 
-std::uintptr_t NewHandleValue() {
-  g_nextHandle += 4;
-  return g_nextHandle;
-}
-
-WindowRecord* LookupWindow(HWND hwnd) {
-  if (!hwnd) return nullptr;
-  for (auto& w : g_windows)
-    if (w->handle == hwnd) return w.get();
-  return nullptr;
-}
-
-WindowRecord* TopLevelOf(WindowRecord* w) {
-  while (w && (w->style & WS_CHILD) && w->parent) {
-    WindowRecord* p = LookupWindow(w->parent);
-    if (!p) break;
-    w = p;
-  }
-  return w;
-}
-
-std::vector<WindowRecord*> AllWindows() {
-  std::vector<WindowRecord*> out;
-  for (auto& w : g_windows) out.push_back(w.get());
-  return out;
-}
-
-WindowRecord* WindowOfBackend(const void* backendWindow) {
-  if (!backendWindow) return nullptr;
-  for (auto& w : g_windows)
-    if (w->backendWindow == backendWindow) return w.get();
-  return nullptr;
-}
-
-POINT ClientOrigin(const WindowRecord& w) {
-  POINT p{w.rect.left + w.frame.left, w.rect.top + w.frame.top};
-  if ((w.style & WS_CHILD) && w.parent) {
-    if (WindowRecord* parent = LookupWindow(w.parent)) {
-      POINT o = ClientOrigin(*parent);
-      p.x += o.x;
-      p.y += o.y;
-    }
-  }
-  return p;
-}
-
-int ClientWidth(const WindowRecord& w) {
-  return std::max(0, w.rect.right - w.rect.left - w.frame.left - w.frame.right);
-}
-int ClientHeight(const WindowRecord& w) {
-  return std::max(0, w.rect.bottom - w.rect.top - w.frame.top - w.frame.bottom);
-}
-
 void ResetWindows() {
-  for (auto& w : g_windows) {
+  for (WindowRecord* w : AllWindows()) {
     if (w->backendWindow) Backend().destroyWindow(*w);
   }
-  g_windows.clear();
+  RemoveAllWindows();
   g_classes.clear();
-  g_focus = nullptr;
-  g_foreground = nullptr;
 }
 
 }  // namespace layer
@@ -174,7 +117,7 @@ BOOL GetClassInfoExA(HINSTANCE, LPCSTR className, WNDCLASSEXA* out) {
 BOOL UnregisterClassA(LPCSTR className, HINSTANCE) {
   ClassRecord* c = FindClass(className);
   if (!c) return FALSE;
-  for (auto& w : g_windows)
+  for (WindowRecord* w : AllWindows())
     if (SameName(c->name, w->className.c_str())) return FALSE;  // still in use
   std::erase_if(g_classes, [c](const ClassRecord& r) { return &r == c; });
   return TRUE;
@@ -215,11 +158,10 @@ HWND CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD s
   rec->rect = RECT{x, y, static_cast<LONG>(static_cast<long long>(x) + width),
                    static_cast<LONG>(static_cast<long long>(y) + height)};
   rec->frame = NoFrame();
-  WindowRecord& w = *rec;
   if (!child) {
-    if (!Backend().createWindow(w)) return nullptr;
+    if (!Backend().createWindow(*rec)) return nullptr;
   }
-  g_windows.push_back(std::move(rec));
+  WindowRecord& w = AddWindow(std::move(rec));
   HWND hwnd = w.handle;
 
   CREATESTRUCTA cs;
@@ -255,7 +197,7 @@ BOOL DestroyWindow(HWND hwnd) {
   // WM_DESTROY reaches the window first, then its children.
   w->proc(hwnd, WM_DESTROY, 0, 0);
   std::vector<HWND> children;
-  for (auto& c : g_windows)
+  for (WindowRecord* c : AllWindows())
     if (c->parent == hwnd) children.push_back(c->handle);
   for (HWND c : children) DestroyWindow(c);
   w = LookupWindow(hwnd);
@@ -264,19 +206,13 @@ BOOL DestroyWindow(HWND hwnd) {
   ForgetWindowDcs(hwnd);
   if (w->region) DeleteRegionObject(w->region);
   if (w->backendWindow) Backend().destroyWindow(*w);
-  DropWindow(hwnd);
+  RemoveWindow(hwnd);
   return TRUE;
 }
 
 BOOL IsWindow(HWND hwnd) { return LookupWindow(hwnd) ? TRUE : FALSE; }
 
-BOOL IsWindowVisible(HWND hwnd) {
-  for (WindowRecord* w = LookupWindow(hwnd); w; w = LookupWindow(w->parent)) {
-    if (!w->visible) return FALSE;
-    if (!(w->style & WS_CHILD)) return TRUE;
-  }
-  return FALSE;
-}
+BOOL IsWindowVisible(HWND hwnd) { return IsShown(hwnd) ? TRUE : FALSE; }
 
 BOOL ShowWindow(HWND hwnd, int cmdShow) {
   WindowRecord* w = LookupWindow(hwnd);
@@ -291,10 +227,7 @@ BOOL ShowWindow(HWND hwnd, int cmdShow) {
   }
   const bool activate = show && cmdShow != SW_SHOWNA && cmdShow != SW_SHOWNOACTIVATE &&
                         cmdShow != SW_SHOWMINNOACTIVE && !(w->style & WS_CHILD);
-  if (activate) {
-    g_foreground = hwnd;
-    g_focus = hwnd;
-  }
+  if (activate) Activate(hwnd);
   return was;
 }
 
@@ -320,13 +253,7 @@ BOOL MoveWindow(HWND hwnd, int x, int y, int width, int height, BOOL repaint) {
 BOOL GetWindowRect(HWND hwnd, RECT* rect) {
   WindowRecord* w = LookupWindow(hwnd);
   if (!w || !rect) return FALSE;
-  POINT origin = ClientOrigin(*w);
-  const LONG width = w->rect.right - w->rect.left;
-  const LONG height = w->rect.bottom - w->rect.top;
-  rect->left = origin.x - w->frame.left;
-  rect->top = origin.y - w->frame.top;
-  rect->right = rect->left + width;
-  rect->bottom = rect->top + height;
+  *rect = ScreenRect(*w);
   return TRUE;
 }
 
@@ -412,16 +339,7 @@ LONG_PTR SetWindowLongPtrA(HWND hwnd, int index, LONG_PTR value) {
   return old;
 }
 
-BOOL InvalidateRect(HWND hwnd, const RECT*, BOOL) {
-  if (!hwnd) {
-    for (auto& w : g_windows) w->invalid = true;
-    return TRUE;
-  }
-  WindowRecord* w = LookupWindow(hwnd);
-  if (!w) return FALSE;
-  w->invalid = true;
-  return TRUE;
-}
+BOOL InvalidateRect(HWND hwnd, const RECT*, BOOL) { return Invalidate(hwnd) ? TRUE : FALSE; }
 
 BOOL ValidateRect(HWND hwnd, const RECT*) {
   WindowRecord* w = LookupWindow(hwnd);
@@ -430,56 +348,15 @@ BOOL ValidateRect(HWND hwnd, const RECT*) {
   return TRUE;
 }
 
-HWND SetFocus(HWND hwnd) {
-  HWND old = g_focus;
-  if (hwnd && !LookupWindow(hwnd)) return nullptr;
-  g_focus = hwnd;
-  return old;
-}
+HWND SetFocus(HWND hwnd) { return SetFocusWindow(hwnd); }
 
-HWND GetFocus() { return LookupWindow(g_focus) ? g_focus : nullptr; }
+HWND GetFocus() { return FocusWindow(); }
 
-BOOL SetForegroundWindow(HWND hwnd) {
-  WindowRecord* w = TopLevelOf(LookupWindow(hwnd));
-  if (!w) return FALSE;
-  g_foreground = w->handle;
-  g_focus = w->handle;
-  return TRUE;
-}
+BOOL SetForegroundWindow(HWND hwnd) { return Activate(hwnd) ? TRUE : FALSE; }
 
-HWND GetForegroundWindow() { return LookupWindow(g_foreground) ? g_foreground : nullptr; }
+HWND GetForegroundWindow() { return ForegroundWindow(); }
 
-HWND WindowFromPoint(POINT point) {
-  // The topmost visible top-level window under the point, then its deepest
-  // visible child there.
-  WindowRecord* hit = nullptr;
-  for (auto it = g_windows.rbegin(); it != g_windows.rend(); ++it) {
-    WindowRecord* w = it->get();
-    if ((w->style & WS_CHILD) || !w->visible) continue;
-    RECT r;
-    GetWindowRect(w->handle, &r);
-    if (point.x >= r.left && point.x < r.right && point.y >= r.top && point.y < r.bottom) {
-      hit = w;
-      break;
-    }
-  }
-  if (!hit) return nullptr;
-  for (bool descended = true; descended;) {
-    descended = false;
-    for (auto it = g_windows.rbegin(); it != g_windows.rend(); ++it) {
-      WindowRecord* c = it->get();
-      if (c->parent != hit->handle || !(c->style & WS_CHILD) || !c->visible) continue;
-      RECT r;
-      GetWindowRect(c->handle, &r);
-      if (point.x < r.left || point.x >= r.right || point.y < r.top || point.y >= r.bottom) continue;
-      if (c->region && !PtInRegion(c->region, point.x - r.left, point.y - r.top)) continue;
-      hit = c;
-      descended = true;
-      break;
-    }
-  }
-  return hit->handle;
-}
+HWND WindowFromPoint(POINT point) { return WindowAt(point); }
 
 BOOL SetPropA(HWND hwnd, LPCSTR name, HANDLE data) {
   WindowRecord* w = LookupWindow(hwnd);

@@ -3,7 +3,8 @@
 # server: answer the full-screen question with the keyboard, turn and zoom
 # the garden with left and right drags, check that the picture follows, end
 # with Esc; then a second run ends through the window's close request.
-# Both runs must exit with code 0. Every wait is bounded.
+# In both runs the garden window is mapped once: the window found first is
+# the one that stays. Both runs must exit with code 0. Every wait is bounded.
 #
 # Usage: garden_e2e.sh <garden binary> <run folder> <wm_delete helper>
 # Exit 77 (skipped) when Xvfb, xdotool or ImageMagick is missing.
@@ -14,7 +15,7 @@ run_dir=$2
 wm_delete=$(realpath "$3")
 title="Generazione di piante varie con frattali 3d"
 
-for tool in Xvfb xdotool xwininfo import compare convert timeout; do
+for tool in Xvfb xdotool xwininfo xev import compare convert timeout; do
   if ! command -v "$tool" >/dev/null; then
     echo "SKIP: $tool is not installed"
     exit 77
@@ -24,7 +25,9 @@ done
 work=$(mktemp -d)
 xvfb_pid=""
 app_pid=""
+xev_pid=""
 cleanup() {
+  [ -n "$xev_pid" ] && kill "$xev_pid" 2>/dev/null
   if [ -n "$app_pid" ]; then
     # The demo runs under timeout; end the demo itself, then timeout.
     for child in $(pgrep -P "$app_pid" 2>/dev/null); do kill -KILL "$child" 2>/dev/null; done
@@ -164,13 +167,19 @@ wait_stable() {
 }
 
 # Starts the demo from its run folder and answers the question with the
-# key $1 (Return: Yes, Escape: No); leaves the garden window's id in $win.
+# key $1 (Return: Yes, Escape: No); leaves the garden window's id in $win
+# and the question box's in $box. Every window mapped during the run is
+# logged (by xev, from before the demo starts) to $work/maps.
 start_and_answer() {
   local key=$1
+  [ -n "$xev_pid" ] && kill "$xev_pid" 2>/dev/null
+  xev -root -event substructure >"$work/maps" 2>/dev/null &
+  xev_pid=$!
   (cd "$run_dir" && exec timeout -s KILL 120 "$garden") >"$work/garden.log" 2>&1 &
   app_pid=$!
   wait_window "Video!" 20
   [ -n "$found" ] || { cat "$work/garden.log"; fail "the full-screen question did not appear"; }
+  box=$found
   # Return takes the box's default answer, Yes: a window of the screen's
   # size; Escape answers No: an 800 x 600 window. Without a window manager
   # the key is sent to the box itself, and
@@ -189,6 +198,22 @@ start_and_answer() {
     fail "the garden window did not appear"
   fi
   win=$found
+}
+
+# The garden window found first ($win) is the one that stays: the only
+# window by its name, mapped, and the only window besides the question box
+# mapped during the run, once -- not a first window that is remade, and
+# mapped again, when its GL context is made.
+check_one_window() {
+  local named maps
+  named=$(xwininfo -root -tree 2>/dev/null | grep -F "\"$title\"" | awk '{print $1}')
+  [ "$(echo $named)" = "$win" ] || fail "windows named \"$title\": $(echo $named); expected only $win"
+  xwininfo -id "$win" 2>/dev/null | grep -q "Map State: IsViewable" || fail "window $win is no longer mapped"
+  # xev: "MapNotify event, ..." then "    event 0x..., window 0x..., ..."
+  maps=$(awk '/^MapNotify/ { getline; for (i = 1; i < NF; i++) if ($i == "window") print $(i + 1) }' "$work/maps" |
+    tr -d , | while read -r id; do [ $((id)) -ne $((box)) ] && echo "$id"; done)
+  [ "$(echo $maps)" = "$win" ] || fail "maps during the run besides the question box: $(echo $maps); expected $win once"
+  echo "window $win: the only one, mapped once"
 }
 
 drag() { # drag <button> <x0> <y0> <dx> <dy> within the window
@@ -213,6 +238,7 @@ cx=$((wx + ww / 2))
 cy=$((wy + wh / 2))
 # The garden is built after the window opens; the first frame follows.
 wait_picture 90 || fail "no frame was drawn"
+check_one_window
 wait_stable "$work/a.png" 30 || fail "the picture changes by itself"
 drag 1 "$cx" "$cy" 120 40
 wait_change "$work/a.png" "$work/b.png" 30
@@ -235,12 +261,10 @@ start_and_answer Escape
 echo "window $win: ${ww}x${wh}+${wx}+${wy}"
 [ "$ww" -le 800 ] && [ "$wh" -le 600 ] && [ "$ww" -ge 700 ] && [ "$wh" -ge 500 ] ||
   fail "the window asked for with No is ${ww}x${wh}, not about 800x600"
+# The GL context is made right after the window; give a window remade for
+# it the time to show before checking that none was.
 sleep 1
-# The window that carries the GL context replaces the first one made for
-# the pixel format; look it up again.
-wait_window "$title" 10
-[ -n "$found" ] || fail "the garden window went away"
-win=$found
+check_one_window
 "$wm_delete" "$win" || fail "could not send the close request"
 # The request waits in the queue while the garden is still being built.
 wait_exit 90

@@ -10,6 +10,7 @@
 
 #include "platform/child_composite.h"
 #include "platform/headless.h"
+#include "platform/layer.h"
 
 namespace {
 

@@ -1,6 +1,7 @@
 // The SDL backend on a real X server (Xvfb): a window opens with a GL
-// context, receives synthetic input through xdotool and closes; a message
-// box appears and is answered; and without a display the program says so
+// context, receives synthetic input through xdotool and closes; a window
+// without a context appears when messages are pumped; a message box
+// appears and is answered; and without a display the program says so
 // in one line and exits non-zero. Skipped where Xvfb or xdotool is missing.
 #include <signal.h>
 #include <sys/stat.h>
@@ -170,6 +171,27 @@ TEST_F(SdlTest, WindowOpensTakesInputAndCloses) {
   EXPECT_TRUE(PumpUntil([hwnd] { return !IsWindow(hwnd); }));  // WM_CLOSE, then the default destroys
   EXPECT_EQ(wglGetCurrentContext(), nullptr);
   EXPECT_TRUE(wglDeleteContext(rc));
+}
+
+TEST_F(SdlTest, WindowShownBeforeAnyContextAppearsAtTheNextPump) {
+  // A window's SDL window is made with its GL context; one that never gets
+  // a context must still appear once the program pumps its messages.
+  WNDCLASSA wc;
+  wc.lpfnWndProc = RecordingProc;
+  wc.lpszClassName = "Plain";
+  ASSERT_NE(RegisterClassA(&wc), 0);
+  HWND hwnd = CreateWindowExA(0, "Plain", "plain", WS_POPUP | WS_VISIBLE, 0, 0, 200, 100, nullptr, nullptr,
+                              GetModuleHandleA(nullptr), nullptr);
+  ASSERT_NE(hwnd, nullptr);
+  MSG m;
+  while (PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE)) DispatchMessageA(&m);
+  ASSERT_EQ(RunX(xvfb_->name(), "xdotool mousemove 50 40"), 0);
+  EXPECT_TRUE(PumpUntil([hwnd] {
+    for (const auto& r : ReceivedLog())
+      if (r.hwnd == hwnd && r.msg == WM_MOUSEMOVE && r.lParam == MAKELPARAM(50, 40)) return true;
+    return false;
+  }));
+  EXPECT_TRUE(DestroyWindow(hwnd));
 }
 
 TEST_F(SdlTest, MessageBoxAppearsAndIsAnswered) {
