@@ -4,6 +4,7 @@
 // or corrupted in turn. Under the sanitizers the long runs are shortened
 // (the same paths, fewer frames), so the sanitizer pass stays within CI time.
 #include <gtest/gtest.h>
+#include <malloc.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -46,6 +47,12 @@ long ResidentKb() {
   long size = 0, resident = 0;
   statm >> size >> resident;
   return resident * (sysconf(_SC_PAGESIZE) / 1024);
+}
+
+// Bytes the process holds from malloc (all arenas, mapped chunks included).
+long HeapInUseKb() {
+  const struct mallinfo2 m = mallinfo2();
+  return static_cast<long>((m.uordblks + m.hblkhd) / 1024);
 }
 
 std::vector<GLuint> PlantLists() {
@@ -182,18 +189,30 @@ TEST(Endurance, TenThousandCaptureFramesKeepMemoryFlat) {
   EXPECT_LT(endKb - settledKb, 800) << "from " << settledKb << " kB to " << endKb << " kB";
 }
 
+// On Mesa the driver's rasteriser threads allocate and free each frame's
+// binned triangles from their own malloc arenas, so how much of that the
+// resident set keeps depends on how the threads were scheduled (a busy
+// machine has seen it end 10 MB higher). Memory in use is what grows when
+// something leaks; the resident set only has to stay in bounds.
 TEST(Endurance, TwoThousandMesaFramesKeepMemoryFlat) {
   const long frames = kSanitized ? 100 : 2000;
   const long settled = frames / 10;
-  long settledKb = 0, endKb = 0;
+  long settledKb = 0, endKb = 0, settledHeapKb = 0, endHeapKb = 0;
   const int code = pictures::RunDemoOnMesa([&](long frame) {
-    if (frame == settled) settledKb = ResidentKb();
-    if (frame == frames) endKb = ResidentKb();
+    if (frame == settled) {
+      settledKb = ResidentKb();
+      settledHeapKb = HeapInUseKb();
+    }
+    if (frame == frames) {
+      endKb = ResidentKb();
+      endHeapKb = HeapInUseKb();
+    }
     return frame < frames;
   });
   EXPECT_EQ(code, 0);
   if (kSanitized) return;  // see above
-  EXPECT_LT(endKb - settledKb, 2048) << "from " << settledKb << " kB to " << endKb << " kB";
+  EXPECT_LT(endHeapKb - settledHeapKb, 1024) << "in use from " << settledHeapKb << " kB to " << endHeapKb << " kB";
+  EXPECT_LT(endKb - settledKb, 32 * 1024) << "resident from " << settledKb << " kB to " << endKb << " kB";
 }
 
 // --- Damaged texture files -------------------------------------------------------
