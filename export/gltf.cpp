@@ -3,6 +3,7 @@
 #include "export/gltf.h"
 
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <cmath>
 #include <limits>
@@ -108,47 +109,88 @@ std::string JoinArray(const std::vector<T>& items) {
 
 // The JSON up to the buffer's byte length (the caller closes it, with or
 // without the buffer's uri) and the buffer.
+// Screen coverage below which a viewer switches from a level to the next
+// lighter one (MSFT_screencoverage: the share of the screen the node's
+// bounds cover); the lightest level is never dropped.
+constexpr std::array<float, 3> kScreenCoverage = {0.1f, 0.025f, 0.0f};
+
 std::pair<std::string, std::vector<std::uint8_t>> Build(const GardenScene& scene) {
   Builder b;
   std::size_t geometryBytes = 0;
   for (const PlantMesh& plant : scene.plants) {
-    for (const MeshPart& part : plant.parts) geometryBytes += part.positions.size() * 32 + part.indices.size() * 4;
+    for (std::size_t l = 0; l < scene.LevelCount(); ++l) {
+      for (const MeshPart& part : scene.Level(plant, l)) {
+        geometryBytes += part.positions.size() * 32 + part.indices.size() * 4;
+      }
+    }
   }
   b.bin.reserve(geometryBytes + 4096);
   std::vector<SceneMaterial> materials;
-  std::vector<std::string> meshes, nodes, nodeIndices;
+  std::vector<std::string> meshes, nodes, lodNodes, nodeIndices;
 
-  for (const PlantMesh& plant : scene.plants) {
-    std::string node = "{\"name\":" + Quoted(plant.name);
-    if (!plant.parts.empty()) {
-      std::vector<std::string> prims;
-      for (const MeshPart& part : plant.parts) {
-        auto found = std::find(materials.begin(), materials.end(), part.material);
-        const auto material = static_cast<std::size_t>(found - materials.begin());
-        if (found == materials.end()) materials.push_back(part.material);
-        const int pos = b.AddFloats(part.positions, "VEC3");
-        const int nrm = b.AddFloats(part.normals, "VEC3");
-        const int uv = b.AddFloats(part.texcoords, "VEC2");
-        const int idx = b.AddIndices(part.indices);
-        prims.push_back("{\"attributes\":{\"POSITION\":" + std::to_string(pos) + ",\"NORMAL\":" +
-                        std::to_string(nrm) + ",\"TEXCOORD_0\":" + std::to_string(uv) + "},\"indices\":" +
-                        std::to_string(idx) + ",\"material\":" + std::to_string(material) +
-                        ",\"mode\":" + std::to_string(kTriangles) + "}");
-      }
-      node += ",\"mesh\":" + std::to_string(meshes.size());
-      meshes.push_back("{\"name\":" + Quoted(plant.name) + ",\"primitives\":" + JoinArray(prims) + "}");
+  // A mesh of one level of a plant; returns its index.
+  auto addMesh = [&](const std::string& name, const std::vector<MeshPart>& parts) {
+    std::vector<std::string> prims;
+    for (const MeshPart& part : parts) {
+      auto found = std::find(materials.begin(), materials.end(), part.material);
+      const auto material = static_cast<std::size_t>(found - materials.begin());
+      if (found == materials.end()) materials.push_back(part.material);
+      const int pos = b.AddFloats(part.positions, "VEC3");
+      const int nrm = b.AddFloats(part.normals, "VEC3");
+      const int uv = b.AddFloats(part.texcoords, "VEC2");
+      const int idx = b.AddIndices(part.indices);
+      prims.push_back("{\"attributes\":{\"POSITION\":" + std::to_string(pos) + ",\"NORMAL\":" +
+                      std::to_string(nrm) + ",\"TEXCOORD_0\":" + std::to_string(uv) + "},\"indices\":" +
+                      std::to_string(idx) + ",\"material\":" + std::to_string(material) +
+                      ",\"mode\":" + std::to_string(kTriangles) + "}");
     }
+    meshes.push_back("{\"name\":" + Quoted(name) + ",\"primitives\":" + JoinArray(prims) + "}");
+    return meshes.size() - 1;
+  };
+  // Mesh names carry their level where the scene is not plain level 0.
+  const bool named = scene.level != 0 || scene.LevelCount() > 1;
+  auto levelName = [&](const PlantMesh& plant, std::size_t level) {
+    return named ? plant.name + "_LOD" + std::to_string(level) : plant.name;
+  };
+  auto placement = [](const PlantMesh& plant) {
+    std::string p;
     const auto& t = plant.translation;
     if (t[0] != 0 || t[1] != 0 || t[2] != 0) {
-      node += ",\"translation\":[" + FloatText(t[0]) + "," + FloatText(t[1]) + "," + FloatText(t[2]) + "]";
+      p += ",\"translation\":[" + FloatText(t[0]) + "," + FloatText(t[1]) + "," + FloatText(t[2]) + "]";
     }
     if (plant.scale != 1) {
       const std::string s = FloatText(plant.scale);
-      node += ",\"scale\":[" + s + "," + s + "," + s + "]";
+      p += ",\"scale\":[" + s + "," + s + "," + s + "]";
+    }
+    return p;
+  };
+
+  // The scene's nodes are the plants (and the ground); each lighter level
+  // is a node of its own, outside the scene, that the plant's node names in
+  // MSFT_lod, with the same placement.
+  for (const PlantMesh& plant : scene.plants) {
+    std::string node = "{\"name\":" + Quoted(plant.name);
+    if (!plant.parts.empty()) {
+      node += ",\"mesh\":" + std::to_string(addMesh(levelName(plant, static_cast<std::size_t>(scene.level)), plant.parts));
+    }
+    node += placement(plant);
+    if (!plant.lower.empty()) {
+      std::vector<std::string> ids, coverage = {FloatText(kScreenCoverage[0])};
+      for (std::size_t k = 0; k < plant.lower.size(); ++k) {
+        const std::size_t mesh = addMesh(levelName(plant, k + 1), plant.lower[k]);
+        ids.push_back(std::to_string(scene.plants.size() + lodNodes.size()));
+        lodNodes.push_back("{\"name\":" + Quoted(levelName(plant, k + 1)) + ",\"mesh\":" + std::to_string(mesh) +
+                           placement(plant) + "}");
+        coverage.push_back(FloatText(kScreenCoverage[std::min(k + 1, kScreenCoverage.size() - 1)]));
+      }
+      node += ",\"extensions\":{\"MSFT_lod\":{\"ids\":" + JoinArray(ids) + "}}";
+      node += ",\"extras\":{\"MSFT_screencoverage\":" + JoinArray(coverage) + "}";
     }
     nodeIndices.push_back(std::to_string(nodes.size()));
     nodes.push_back(node + "}");
   }
+  const bool lods = !lodNodes.empty();
+  nodes.insert(nodes.end(), lodNodes.begin(), lodNodes.end());
 
   std::vector<std::string> images, textures, materialJson;
   for (const SceneTexture& t : scene.textures) {
@@ -162,6 +204,7 @@ std::pair<std::string, std::vector<std::uint8_t>> Build(const GardenScene& scene
   while (b.bin.size() % 4 != 0) b.bin.push_back(0);
 
   std::string j = "{\"asset\":{\"version\":\"2.0\",\"generator\":\"garden_export\"},\"scene\":0,";
+  if (lods) j += "\"extensionsUsed\":[\"MSFT_lod\"],";
   j += "\"scenes\":[{\"name\":\"garden\",\"nodes\":" + JoinArray(nodeIndices) + "}],";
   j += "\"nodes\":" + JoinArray(nodes) + ",";
   if (!meshes.empty()) j += "\"meshes\":" + JoinArray(meshes) + ",";

@@ -34,20 +34,19 @@ void AppendIndex(std::string& out, std::size_t v) {
   out.append(buf, r.ptr);
 }
 
-}  // namespace
-
-ObjFiles EncodeObj(const GardenScene& scene, const std::string& stem) {
-  ObjFiles files;
-  for (const SceneTexture& t : scene.textures) files.textureFiles.push_back(stem + "_" + t.label + ".png");
-
-  std::string& o = files.obj;
-  o.reserve(static_cast<std::size_t>(SceneVertexCount(scene)) * 110);
+// One level's OBJ text; adds the materials it uses to `materials`.
+std::string LevelObj(const GardenScene& scene, std::size_t level, const std::string& stem,
+                     std::vector<SceneMaterial>& materials) {
+  std::string o;
+  std::size_t vertices = 0;
+  for (const PlantMesh& plant : scene.plants)
+    for (const MeshPart& part : scene.Level(plant, level)) vertices += part.positions.size();
+  o.reserve(vertices * 110);
   o = "# garden_export\nmtllib " + stem + ".mtl\n";
-  std::vector<SceneMaterial> materials;
   std::size_t base = 1;  // OBJ indices start at 1
   for (const PlantMesh& plant : scene.plants) {
     o += "o " + plant.name + "\n";
-    for (const MeshPart& part : plant.parts) {
+    for (const MeshPart& part : scene.Level(plant, level)) {
       if (std::find(materials.begin(), materials.end(), part.material) == materials.end()) {
         materials.push_back(part.material);
       }
@@ -83,6 +82,19 @@ ObjFiles EncodeObj(const GardenScene& scene, const std::string& stem) {
       }
       base += part.positions.size();
     }
+  }
+  return o;
+}
+
+}  // namespace
+
+ObjFiles EncodeObj(const GardenScene& scene, const std::string& stem) {
+  ObjFiles files;
+  for (const SceneTexture& t : scene.textures) files.textureFiles.push_back(stem + "_" + t.label + ".png");
+  std::vector<SceneMaterial> materials;
+  files.obj = LevelObj(scene, 0, stem, materials);
+  for (std::size_t level = 1; level < scene.LevelCount(); ++level) {
+    files.lowerObjs.push_back(LevelObj(scene, level, stem, materials));
   }
 
   std::string& m = files.mtl;

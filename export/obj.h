@@ -1,6 +1,8 @@
 // Wavefront OBJ of a garden scene with its MTL file: one object per plant,
 // placed in the garden (OBJ has no nodes), one group per material, the
-// textures as PNG files beside them.
+// textures as PNG files beside them. OBJ has no levels of detail: a scene
+// with all levels gives one OBJ file per level, sharing the MTL file and
+// the textures.
 #pragma once
 
 #include <string>
@@ -9,7 +11,8 @@
 #include "export/scene.h"
 
 struct ObjFiles {
-  std::string obj;
+  std::string obj;                     // the scene's level
+  std::vector<std::string> lowerObjs;  // each lighter level, in order ("<stem>_LOD1.obj", ...)
   std::string mtl;
   std::vector<std::string> textureFiles;  // file name per scene texture, in scene order
 };

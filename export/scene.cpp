@@ -10,6 +10,7 @@
 #include "app/frame.h"
 #include "app/setup.h"
 #include "export/folders.h"
+#include "plants/detail.h"
 #include "plants/plants.h"
 #include "platform/headless.h"
 #include "render/glcapture.h"
@@ -138,18 +139,18 @@ SceneMaterial MaterialOf(const CapturedPrimitive& prim) {
   return m;
 }
 
-MeshPart& PartFor(PlantMesh& plant, const SceneMaterial& m) {
-  for (MeshPart& q : plant.parts) {
+MeshPart& PartFor(std::vector<MeshPart>& parts, const SceneMaterial& m) {
+  for (MeshPart& q : parts) {
     if (q.material == m) return q;
   }
-  plant.parts.push_back(MeshPart{m, {}, {}, {}, {}});
-  return plant.parts.back();
+  parts.push_back(MeshPart{m, {}, {}, {}, {}});
+  return parts.back();
 }
 
 }  // namespace
 
 
-void AppendCapturedTriangles(PlantMesh& plant, std::size_t first, std::size_t last) {
+void AppendCapturedTriangles(std::vector<MeshPart>& parts, std::size_t first, std::size_t last) {
   const std::vector<CapturedVertex>& verts = CapturedVertices();
   const std::vector<CapturedPrimitive>& prims = CapturedPrimitives();
   last = std::min(last, prims.size());
@@ -159,14 +160,14 @@ void AppendCapturedTriangles(PlantMesh& plant, std::size_t first, std::size_t la
   for (std::size_t p = first; p < last; ++p) {
     const std::uint64_t triangles = TrianglesFor(prims[p].mode, prims[p].count);
     if (triangles == 0) continue;
-    MeshPart& part = PartFor(plant, MaterialOf(prims[p]));
-    const auto k = static_cast<std::size_t>(&part - plant.parts.data());
+    MeshPart& part = PartFor(parts, MaterialOf(prims[p]));
+    const auto k = static_cast<std::size_t>(&part - parts.data());
     if (sizes.size() <= k) sizes.resize(k + 1, {0, 0});
     sizes[k].first += prims[p].count;
     sizes[k].second += static_cast<std::size_t>(triangles) * 3;
   }
   for (std::size_t k = 0; k < sizes.size(); ++k) {
-    MeshPart& part = plant.parts[k];
+    MeshPart& part = parts[k];
     part.positions.reserve(part.positions.size() + sizes[k].first);
     part.normals.reserve(part.normals.size() + sizes[k].first);
     part.texcoords.reserve(part.texcoords.size() + sizes[k].first);
@@ -177,7 +178,7 @@ void AppendCapturedTriangles(PlantMesh& plant, std::size_t first, std::size_t la
     const CapturedPrimitive& prim = prims[p];
     const std::size_t n = prim.count;
     if (TrianglesFor(prim.mode, n) == 0) continue;
-    MeshPart& part = PartFor(plant, MaterialOf(prim));
+    MeshPart& part = PartFor(parts, MaterialOf(prim));
     const auto base = static_cast<std::uint32_t>(part.positions.size());
     for (std::size_t i = 0; i < n; ++i) {
       const CapturedVertex& v = verts[prim.first + i];
@@ -230,7 +231,22 @@ std::vector<std::string> GardenListNames() {
   return names;
 }
 
+const std::vector<MeshPart>& GardenScene::Level(const PlantMesh& plant, std::size_t index) const {
+  if (index == 0 || plant.lower.empty()) return plant.parts;
+  return plant.lower[std::min(index, plant.lower.size()) - 1];
+}
+
+std::size_t GardenScene::LevelCount() const {
+  std::size_t n = 1;
+  for (const PlantMesh& p : plants) n = std::max(n, p.lower.size() + 1);
+  return n;
+}
+
 std::string CheckSceneRequest(const SceneRequest& request) {
+  if (request.lod < 0 || request.lod >= kDetailLevels) {
+    return "--lod must be 0.." + std::to_string(kDetailLevels - 1);
+  }
+  if (request.allLevels && request.lod != 0) return "--lod and --lods exclude each other";
   if (request.plant.empty()) {
     if (request.quality || request.levels) return "--quality and --levels need --plant";
     return {};
@@ -286,29 +302,46 @@ std::string BuildGardenScene(const SceneRequest& request, GardenScene& scene) {
   }
 
   SetCaptureGeometry(true);
+  // Every level asked for, recorded after the garden under the same ids:
+  // the plants' places are those of level 0 at every level.
+  scene.level = request.allLevels ? 0 : request.lod;
+  const std::int32_t lastLevel = request.allLevels ? kDetailLevels - 1 : request.lod;
   std::vector<GLuint> textureOrder;
-  for (const GardenPlant* p : wanted) {
-    PlantMesh mesh;
-    mesh.name = p->list;
-    if (request.plant.empty()) {
-      for (const GardenPlacement& place : GardenLayout) {
-        if (place.id != p->id) continue;
-        mesh.translation = {place.x, place.y, place.z};
-        mesh.scale = place.scale != 0 ? place.scale : 1;
+  auto useTextures = [&textureOrder](const std::vector<MeshPart>& parts) {
+    for (const MeshPart& part : parts) {
+      if (std::find(textureOrder.begin(), textureOrder.end(), part.material.texture) == textureOrder.end()) {
+        textureOrder.push_back(part.material.texture);
       }
     }
-    ExecuteCapturedList(*p->id);
-    AppendCapturedTriangles(mesh, 0, CapturedPrimitives().size());
-    ClearCapturedGeometry();
-    for (const MeshPart& part : mesh.parts) {
-      if (part.material.texture == 0) {
-        return mesh.name + " draws without a texture (texture files missing in '" + request.textureDir + "'?)";
+  };
+  for (std::int32_t level = scene.level; level <= lastLevel; ++level) {
+    if (level != RecordedDetailLevel()) RecordDetailLevel(level);
+    for (std::size_t i = 0; i < wanted.size(); ++i) {
+      const GardenPlant* p = wanted[i];
+      if (level == scene.level) {
+        PlantMesh mesh;
+        mesh.name = p->list;
+        if (request.plant.empty()) {
+          for (const GardenPlacement& place : GardenLayout) {
+            if (place.id != p->id) continue;
+            mesh.translation = {place.x, place.y, place.z};
+            mesh.scale = place.scale != 0 ? place.scale : 1;
+          }
+        }
+        scene.plants.push_back(std::move(mesh));
       }
-      bool known = false;
-      for (GLuint t : textureOrder) known = known || t == part.material.texture;
-      if (!known) textureOrder.push_back(part.material.texture);
+      PlantMesh& mesh = scene.plants[i];
+      ExecuteCapturedList(*p->id);
+      std::vector<MeshPart>& parts = level == scene.level ? mesh.parts : mesh.lower.emplace_back();
+      AppendCapturedTriangles(parts, 0, CapturedPrimitives().size());
+      ClearCapturedGeometry();
+      for (const MeshPart& part : parts) {
+        if (part.material.texture == 0) {
+          return mesh.name + " draws without a texture (texture files missing in '" + request.textureDir + "'?)";
+        }
+      }
+      useTextures(parts);
     }
-    scene.plants.push_back(std::move(mesh));
   }
   if (request.plant.empty()) {
     // The ground: what the frame's garden drawing emits with no plant built.
@@ -321,14 +354,12 @@ std::string BuildGardenScene(const SceneRequest& request, GardenScene& scene) {
     for (std::size_t i = 0; i < built.size(); ++i) *GardenPlants[i].id = built[i];
     PlantMesh ground;
     ground.name = kGroundNode;
-    AppendCapturedTriangles(ground, 0, CapturedPrimitives().size());
+    AppendCapturedTriangles(ground.parts, 0, CapturedPrimitives().size());
     ClearCapturedGeometry();
     for (const MeshPart& part : ground.parts) {
       if (part.material.texture == 0) return "the ground draws without a texture (texture files missing?)";
-      if (std::find(textureOrder.begin(), textureOrder.end(), part.material.texture) == textureOrder.end()) {
-        textureOrder.push_back(part.material.texture);
-      }
     }
+    useTextures(ground.parts);
     scene.plants.push_back(std::move(ground));
   }
   for (GLuint name : textureOrder) {

@@ -19,6 +19,8 @@ struct SceneRequest {
   std::optional<std::int32_t> quality;  // generator arguments for the one plant
   std::optional<std::int32_t> levels;
   std::string textureDir;               // folder holding the texture files
+  std::int32_t lod = 0;                 // level of detail (0..2, plants/detail.h)
+  bool allLevels = false;               // every level: level 0 in `parts`, the others in `lower`
 };
 
 // One material of a plant: what GL had in force at glBegin.
@@ -44,7 +46,8 @@ struct PlantMesh {
   std::string name;                        // the list name
   std::array<float, 3> translation{0, 0, 0};
   float scale = 1;
-  std::vector<MeshPart> parts;
+  std::vector<MeshPart> parts;             // at the scene's level
+  std::vector<std::vector<MeshPart>> lower;  // the lighter levels after it, in order (all-level scenes)
 };
 
 struct SceneTexture {
@@ -60,14 +63,22 @@ inline constexpr const char* kGroundNode = "ground";
 struct GardenScene {
   std::vector<PlantMesh> plants;  // the plants asked for; the whole garden ends with the ground
   std::vector<SceneTexture> textures;  // those the plants use, by first use
+  std::int32_t level = 0;         // level of detail of the plants' `parts`
+  // The level of detail of a plant's parts: `index` 0 is `parts`, k > 0 is
+  // lower[k - 1]; a mesh without lighter levels (the ground) is the same at
+  // every level.
+  const std::vector<MeshPart>& Level(const PlantMesh& plant, std::size_t index) const;
+  // Levels each plant carries: 1, or kDetailLevels in an all-level scene.
+  std::size_t LevelCount() const;
 };
 
 // The list names of the garden, in the catalogue's order.
 std::vector<std::string> GardenListNames();
 
-// Checks a request without building anything: the plant name, and quality
-// and levels only for one plant that has them and within the limits the
-// tool allows. Returns an empty string or a one-line error.
+// Checks a request without building anything: the plant name, quality and
+// levels only for one plant that has them and within the limits the tool
+// allows, and the level of detail. Returns an empty string or a one-line
+// error.
 std::string CheckSceneRequest(const SceneRequest& request);
 
 // Builds the scene. Installs the GL capture and the headless desktop layer
@@ -76,9 +87,9 @@ std::string CheckSceneRequest(const SceneRequest& request);
 std::string BuildGardenScene(const SceneRequest& request, GardenScene& scene);
 
 // The same triangles as what the capture emitted since its last clear,
-// restricted to primitives [first, last): appends parts to `plant`.
-void AppendCapturedTriangles(PlantMesh& plant, std::size_t first, std::size_t last);
+// restricted to primitives [first, last), added to `parts` by material.
+void AppendCapturedTriangles(std::vector<MeshPart>& parts, std::size_t first, std::size_t last);
 
-// Totals over a scene.
+// Totals over a scene (its `parts`, the scene's own level).
 std::uint64_t SceneVertexCount(const GardenScene& scene);
 std::uint64_t SceneTriangleCount(const GardenScene& scene);

@@ -8,6 +8,7 @@
 #include "app/frame.h"
 #include "app/setup.h"
 #include "export/folders.h"
+#include "plants/detail.h"
 #include "platform/headless.h"
 #include "render/gl.h"
 #include "render/glbind.h"
@@ -62,6 +63,7 @@ std::string RenderSnapshot(const SnapshotRequest& request, RgbaImage& image) {
     SetUpGardenGL();
     RandSeed = request.seed;
     error = InFolder(request.textureDir, OpenGL_CreateList);
+    if (error.empty() && request.lod != 0) RecordDetailLevel(request.lod);
 
     if (error.empty()) {
       XRot = request.xrot;

@@ -17,6 +17,7 @@ struct SnapshotRequest {
   float depth = 0;  // Depth
   std::int32_t seed = 0;   // RandSeed; 0 is the demo's garden
   std::string textureDir;  // folder holding the texture files
+  std::int32_t lod = 0;    // level of detail (0..2): the garden recorded at it after being built
 };
 
 // Renders the frame into `image` (opaque RGBA, top row first). Returns an

@@ -7,6 +7,10 @@
 //   --seed N        RandSeed (default 0: the demo's garden)
 //   --quality N     the plant's generator Quality (with --plant)
 //   --levels N      the plant's generator NumLevel (with --plant)
+//   --lod N         level of detail 0 (the demo's plants, the default), 1 or 2
+//   --lods          all three levels: glTF nodes carry the lighter levels
+//                   with MSFT_lod; OBJ writes OUTPUT_LOD1.obj and
+//                   OUTPUT_LOD2.obj beside OUTPUT.obj
 //   --textures DIR  folder with the texture files (default: build/run)
 //   --stats         print vertex and triangle counts and the time taken
 //
@@ -67,9 +71,13 @@ int main(int argc, char** argv) {
       stats = true;
       continue;
     }
+    if (name == "--lods") {
+      request.allLevels = true;
+      continue;
+    }
     if (name == "--help") {
-      std::puts("usage: garden_export [--plant NAME] [--seed N] [--quality N] [--levels N] [--textures DIR] "
-                "[--stats] OUTPUT.{gltf,glb,obj}");
+      std::puts("usage: garden_export [--plant NAME] [--seed N] [--quality N] [--levels N] [--lod N | --lods] "
+                "[--textures DIR] [--stats] OUTPUT.{gltf,glb,obj}");
       return 0;
     }
     if (!hasValue) {
@@ -81,12 +89,13 @@ int main(int argc, char** argv) {
     } else if (name == "--textures") {
       request.textureDir = value;
       textureDirGiven = true;
-    } else if (name == "--seed" || name == "--quality" || name == "--levels") {
+    } else if (name == "--seed" || name == "--quality" || name == "--levels" || name == "--lod") {
       std::int32_t n = 0;
       if (!ParseInt32(value, n)) return Fail(name + ": '" + value + "' is not a whole number");
       if (name == "--seed") request.seed = n;
       if (name == "--quality") request.quality = n;
       if (name == "--levels") request.levels = n;
+      if (name == "--lod") request.lod = n;
     } else {
       return Fail("unknown option '" + name + "'");
     }
@@ -123,6 +132,9 @@ int main(int argc, char** argv) {
     const ObjFiles obj = EncodeObj(scene, stem);
     const auto beside = [&](const std::string& file) { return (path.parent_path() / file).string(); };
     error = files.Add(output, obj.obj);
+    for (std::size_t level = 0; error.empty() && level < obj.lowerObjs.size(); ++level) {
+      error = files.Add(beside(stem + "_LOD" + std::to_string(level + 1) + ".obj"), obj.lowerObjs[level]);
+    }
     if (error.empty()) error = files.Add(beside(stem + ".mtl"), obj.mtl);
     for (std::size_t t = 0; error.empty() && t < scene.textures.size(); ++t) {
       error = files.Add(beside(obj.textureFiles[t]), EncodePNG(scene.textures[t].image, PngSpeed::Fast));

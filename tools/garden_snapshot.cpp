@@ -8,6 +8,7 @@
 //   --yrot DEG      YRot, the camera's turn about y (default 0)
 //   --depth D       Depth, the camera's distance term (default 0)
 //   --seed N        RandSeed (default 0: the demo's garden)
+//   --lod N         level of detail 0 (the demo's garden, the default), 1 or 2
 //   --textures DIR  folder with the texture files (default: build/run)
 // Option names are matched without regard to case (--XRot works too).
 #include <cctype>
@@ -20,6 +21,7 @@
 #include "export/numbers.h"
 #include "export/snapshot.h"
 #include "export/staged_files.h"
+#include "plants/detail.h"
 
 namespace {
 
@@ -58,7 +60,7 @@ int main(int argc, char** argv) {
     }
     name = Lower(name);
     if (name == "--help") {
-      std::puts("usage: garden_snapshot [--size WxH] [--xrot DEG] [--yrot DEG] [--depth D] [--seed N] "
+      std::puts("usage: garden_snapshot [--size WxH] [--xrot DEG] [--yrot DEG] [--depth D] [--seed N] [--lod N] "
                 "[--textures DIR] OUTPUT.png");
       return 0;
     }
@@ -76,6 +78,9 @@ int main(int argc, char** argv) {
       (name == "--xrot" ? request.xrot : name == "--yrot" ? request.yrot : request.depth) = v;
     } else if (name == "--seed") {
       if (!ParseInt32(value, request.seed)) return Fail("--seed: '" + value + "' is not a whole number");
+    } else if (name == "--lod") {
+      if (!ParseInt32(value, request.lod)) return Fail("--lod: '" + value + "' is not a whole number");
+      if (request.lod < 0 || request.lod >= kDetailLevels) return Fail("--lod must be 0..2");
     } else if (name == "--textures") {
       request.textureDir = value;
       textureDirGiven = true;

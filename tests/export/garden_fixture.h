@@ -21,4 +21,14 @@ inline const GardenScene& DefaultGarden() {
   return scene;
 }
 
+// The demo's garden with its three levels of detail.
+inline const GardenScene& GardenWithAllLevels() {
+  static const GardenScene scene = [] {
+    SceneRequest request;
+    request.allLevels = true;
+    return BuildScene(request);
+  }();
+  return scene;
+}
+
 }  // namespace exporttest

@@ -114,35 +114,19 @@ std::vector<double> AccessorValues(const GltfFile& f, std::size_t a) {
   return values;
 }
 
-// Every structural rule the garden's files must keep, against the scene.
-void CheckGltf(const GltfFile& f, const GardenScene& scene) {
+// A node's placement against the plant's, and its mesh against `parts`.
+void CheckNodeAndMesh(const GltfFile& f, const GardenScene& scene, const Json& node, const PlantMesh& plant,
+                      const std::vector<MeshPart>& parts) {
   const Json& j = f.json;
-  EXPECT_EQ(j["asset"]["version"].text, "2.0");
-  ASSERT_EQ(j["buffers"].Size(), 1u);
-  const std::size_t byteLength = j["buffers"][0]["byteLength"].Index();
-  EXPECT_LE(byteLength, f.bin.size());
-  EXPECT_LT(f.bin.size() - byteLength, 4u);
-  for (const Json& v : j["bufferViews"].items) {
-    EXPECT_EQ(v["buffer"].Index(), 0u);
-    EXPECT_LE(v["byteOffset"].Index() + v["byteLength"].Index(), byteLength);
+  for (std::size_t i = 0; i < 3; ++i) {
+    const double t = node.Has("translation") ? node["translation"][i].number : 0;
+    const double s = node.Has("scale") ? node["scale"][i].number : 1;
+    EXPECT_EQ(static_cast<float>(t), plant.translation[i]);
+    EXPECT_EQ(static_cast<float>(s), plant.scale);
   }
-
-  ASSERT_EQ(j["nodes"].Size(), scene.plants.size());
-  EXPECT_EQ(j["scenes"][j["scene"].Index()]["nodes"].Size(), scene.plants.size());
-  for (std::size_t p = 0; p < scene.plants.size(); ++p) {
-    const PlantMesh& plant = scene.plants[p];
-    SCOPED_TRACE(plant.name);
-    const Json& node = j["nodes"][p];
-    EXPECT_EQ(node["name"].text, plant.name);
-    for (std::size_t i = 0; i < 3; ++i) {
-      const double t = node.Has("translation") ? node["translation"][i].number : 0;
-      const double s = node.Has("scale") ? node["scale"][i].number : 1;
-      EXPECT_EQ(static_cast<float>(t), plant.translation[i]);
-      EXPECT_EQ(static_cast<float>(s), plant.scale);
-    }
-    const Json& mesh = j["meshes"][node["mesh"].Index()];
-    ASSERT_EQ(mesh["primitives"].Size(), plant.parts.size());
-    for (std::size_t k = 0; k < plant.parts.size(); ++k) {
+  const Json& mesh = j["meshes"][node["mesh"].Index()];
+  ASSERT_EQ(mesh["primitives"].Size(), parts.size());
+  for (std::size_t k = 0; k < parts.size(); ++k) {
       const Json& prim = mesh["primitives"][k];
       EXPECT_EQ(prim["mode"].Index(), 4u);
       const std::vector<double> pos = AccessorValues(f, prim["attributes"]["POSITION"].Index());
@@ -150,17 +134,17 @@ void CheckGltf(const GltfFile& f, const GardenScene& scene) {
       const std::vector<double> uv = AccessorValues(f, prim["attributes"]["TEXCOORD_0"].Index());
       const std::vector<double> idx = AccessorValues(f, prim["indices"].Index());
       const std::size_t vertices = pos.size() / 3;
-      EXPECT_EQ(vertices, plant.parts[k].positions.size());
+      EXPECT_EQ(vertices, parts[k].positions.size());
       EXPECT_EQ(nrm.size(), vertices * 3);
       EXPECT_EQ(uv.size(), vertices * 2);
-      EXPECT_EQ(idx.size(), plant.parts[k].indices.size());
+      EXPECT_EQ(idx.size(), parts[k].indices.size());
       EXPECT_EQ(idx.size() % 3, 0u);
       for (double i : idx) ASSERT_LT(i, static_cast<double>(vertices));
       for (std::size_t v = 0; v < nrm.size(); v += 3) {
         ASSERT_NEAR(std::sqrt(nrm[v] * nrm[v] + nrm[v + 1] * nrm[v + 1] + nrm[v + 2] * nrm[v + 2]), 1.0, 1e-5);
       }
       const Json& mat = j["materials"][prim["material"].Index()];
-      const SceneMaterial& m = plant.parts[k].material;
+      const SceneMaterial& m = parts[k].material;
       EXPECT_EQ(mat.Has("alphaMode") ? mat["alphaMode"].text : "OPAQUE", m.alphaTest ? "MASK" : "OPAQUE");
       if (m.alphaTest) {
         EXPECT_EQ(static_cast<float>(mat["alphaCutoff"].number), 0.4f);
@@ -175,6 +159,52 @@ void CheckGltf(const GltfFile& f, const GardenScene& scene) {
       }
       ASSERT_NE(st, nullptr);
       EXPECT_EQ(image["name"].text, st->label);
+    }
+}
+
+// Every structural rule the garden's files must keep, against the scene.
+void CheckGltf(const GltfFile& f, const GardenScene& scene) {
+  const Json& j = f.json;
+  EXPECT_EQ(j["asset"]["version"].text, "2.0");
+  ASSERT_EQ(j["buffers"].Size(), 1u);
+  const std::size_t byteLength = j["buffers"][0]["byteLength"].Index();
+  EXPECT_LE(byteLength, f.bin.size());
+  EXPECT_LT(f.bin.size() - byteLength, 4u);
+  for (const Json& v : j["bufferViews"].items) {
+    EXPECT_EQ(v["buffer"].Index(), 0u);
+    EXPECT_LE(v["byteOffset"].Index() + v["byteLength"].Index(), byteLength);
+  }
+
+  std::size_t lighterNodes = 0;
+  for (const PlantMesh& plant : scene.plants) lighterNodes += plant.lower.size();
+  ASSERT_EQ(j["nodes"].Size(), scene.plants.size() + lighterNodes);
+  EXPECT_EQ(j["scenes"][j["scene"].Index()]["nodes"].Size(), scene.plants.size());
+  EXPECT_EQ(j.Has("extensionsUsed"), lighterNodes > 0);
+  for (std::size_t p = 0; p < scene.plants.size(); ++p) {
+    const PlantMesh& plant = scene.plants[p];
+    SCOPED_TRACE(plant.name);
+    const Json& node = j["nodes"][p];
+    EXPECT_EQ(node["name"].text, plant.name);
+    CheckNodeAndMesh(f, scene, node, plant, plant.parts);
+    // Lighter levels: nodes outside the scene, placed as the plant, named
+    // and meshed by their level; the plant's node lists them in order.
+    if (plant.lower.empty()) {
+      EXPECT_FALSE(node.Has("extensions"));
+      continue;
+    }
+    EXPECT_EQ(j["extensionsUsed"][0].text, "MSFT_lod");
+    const Json& ids = node["extensions"]["MSFT_lod"]["ids"];
+    ASSERT_EQ(ids.Size(), plant.lower.size());
+    EXPECT_EQ(node["extras"]["MSFT_screencoverage"].Size(), plant.lower.size() + 1);
+    EXPECT_EQ(j["meshes"][node["mesh"].Index()]["name"].text, plant.name + "_LOD0");
+    for (std::size_t k = 0; k < plant.lower.size(); ++k) {
+      const std::size_t id = ids[k].Index();
+      EXPECT_GE(id, scene.plants.size());
+      const Json& lod = j["nodes"][id];
+      const std::string name = plant.name + "_LOD" + std::to_string(k + 1);
+      EXPECT_EQ(lod["name"].text, name);
+      EXPECT_EQ(j["meshes"][lod["mesh"].Index()]["name"].text, name);
+      CheckNodeAndMesh(f, scene, lod, plant, plant.lower[k]);
     }
   }
 
@@ -198,6 +228,31 @@ TEST(ExportGltf, GlbOfTheGardenIsWellFormed) {
   CheckGltf(f, DefaultGarden());
 }
 
+TEST(ExportGltf, LevelsOfDetailHangUnderEachPlantNode) {
+  const GardenScene& scene = exporttest::GardenWithAllLevels();
+  ASSERT_EQ(scene.LevelCount(), 3u);
+  const GltfFile f = ReadGlb(EncodeGlb(scene));
+  CheckGltf(f, scene);
+  // Level 0 is the demo's garden; the lighter ones are lighter.
+  const GardenScene& plain = DefaultGarden();
+  ASSERT_EQ(scene.plants.size(), plain.plants.size());
+  for (std::size_t p = 0; p < scene.plants.size(); ++p) {
+    SCOPED_TRACE(scene.plants[p].name);
+    ASSERT_EQ(scene.plants[p].parts.size(), plain.plants[p].parts.size());
+    for (std::size_t k = 0; k < plain.plants[p].parts.size(); ++k)
+      EXPECT_EQ(scene.plants[p].parts[k].positions, plain.plants[p].parts[k].positions);
+    if (scene.plants[p].name == kGroundNode) continue;
+    ASSERT_EQ(scene.plants[p].lower.size(), 2u);
+    auto triangles = [](const std::vector<MeshPart>& parts) {
+      std::size_t n = 0;
+      for (const MeshPart& part : parts) n += part.indices.size() / 3;
+      return n;
+    };
+    EXPECT_LT(triangles(scene.plants[p].lower[0]), triangles(scene.plants[p].parts));
+    EXPECT_LT(triangles(scene.plants[p].lower[1]), triangles(scene.plants[p].lower[0]));
+  }
+}
+
 TEST(ExportGltf, GltfEmbedsTheSameBufferAsTheGlb) {
   const GltfFile glb = ReadGlb(EncodeGlb(DefaultGarden()));
   GltfFile gltf;
@@ -213,7 +268,7 @@ TEST(ExportGltf, GltfEmbedsTheSameBufferAsTheGlb) {
 
 TEST(ExportGltf, OnePlantWithoutTrianglesStillMakesAValidFile) {
   GardenScene scene;
-  scene.plants.push_back(PlantMesh{"Vuoto", {1, 2, 3}, 2, {}});
+  scene.plants.push_back(PlantMesh{"Vuoto", {1, 2, 3}, 2, {}, {}});
   const GltfFile f = ReadGlb(EncodeGlb(scene));
   EXPECT_EQ(f.json["nodes"].Size(), 1u);
   EXPECT_FALSE(f.json["nodes"][0].Has("mesh"));
@@ -240,13 +295,15 @@ TEST(ExportGltf, KhronosValidatorFindsNoIssues) {
   exporttest::ScratchDir dir("khronos");
   const std::string glb = dir / "garden.glb";
   const std::string gltf = dir / "garden.gltf";
+  const std::string lods = dir / "garden_lods.glb";
   ASSERT_TRUE(WriteBytes(glb, EncodeGlb(DefaultGarden())));
+  ASSERT_TRUE(WriteBytes(lods, EncodeGlb(exporttest::GardenWithAllLevels())));
   // The embedded form once, on a small scene: the buffer is the same.
   SceneRequest cane;
   cane.plant = "Canna[0]";
   const std::string text = EncodeGltf(exporttest::BuildScene(cane));
   ASSERT_TRUE(WriteBytes(gltf, std::vector<std::uint8_t>(text.begin(), text.end())));
-  for (const std::string& file : {glb, gltf}) {
+  for (const std::string& file : {glb, gltf, lods}) {
     const std::string report = dir / "report.txt";
     const int status = std::system(("NODE_PATH='" + modules + "' node '" GARDEN_SOURCE_DIR
                                     "/tests/export/validate_gltf.js' '" + file + "' >'" + report + "' 2>&1")

@@ -344,7 +344,7 @@ TEST(ExportScene, TrianglesKeepGLsFrontFaceForEveryKindOfPrimitive) {
     for (const auto& p : c.xy) glVertex3f(p[0], p[1], 0);
     glEnd();
     PlantMesh mesh;
-    AppendCapturedTriangles(mesh, 0, CapturedPrimitives().size());
+    AppendCapturedTriangles(mesh.parts, 0, CapturedPrimitives().size());
     std::size_t triangles = 0;
     for (const MeshPart& part : mesh.parts) {
       ASSERT_EQ(part.indices.size() % 3, 0u);

@@ -102,4 +102,40 @@ TEST(ExportSnapshot, PicturesAreTheDemosFramesOnTheSameDriver) {
   }
 }
 
+// The lighter levels keep the picture: at the start view the pixels that are
+// not sky (black) cover level 0's with an intersection over union of at
+// least 0.9 at level 1 and 0.8 at level 2.
+TEST(ExportSnapshot, LighterLevelsKeepThePicture) {
+  exporttest::ScratchDir dir("snapshot-lod");
+  auto render = [&](int level) {
+    const std::string png = dir / ("level" + std::to_string(level) + ".png");
+    const auto r = exporttest::RunTool("ASAN_OPTIONS=detect_leaks=0 " + exporttest::ToolPath("garden_snapshot") +
+                                           " --lod " + std::to_string(level) + " " + png,
+                                       dir / "stderr.txt");
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    return exporttest::DecodePng(exporttest::ReadFile(png));
+  };
+  auto sky = [](const RgbaImage& image, std::size_t i) {
+    return image.rgba[i] == 0 && image.rgba[i + 1] == 0 && image.rgba[i + 2] == 0;
+  };
+  const RgbaImage level0 = render(0);
+  ASSERT_GT(level0.width, 0);
+  for (const auto& [level, least] : {std::pair{1, 0.9}, std::pair{2, 0.8}}) {
+    SCOPED_TRACE(level);
+    const RgbaImage lighter = render(level);
+    ASSERT_EQ(lighter.rgba.size(), level0.rgba.size());
+    std::size_t both = 0, either = 0, changed = 0;
+    for (std::size_t i = 0; i < level0.rgba.size(); i += 4) {
+      const bool a = !sky(level0, i), b = !sky(lighter, i);
+      both += a && b;
+      either += a || b;
+      changed += level0.rgba[i] != lighter.rgba[i] || level0.rgba[i + 1] != lighter.rgba[i + 1];
+    }
+    const double iou = static_cast<double>(both) / static_cast<double>(either);
+    EXPECT_GE(iou, least);
+    EXPECT_GT(changed, 1000u) << "the level was not drawn lighter";
+    std::printf("level %d: intersection over union %.4f\n", level, iou);
+  }
+}
+
 }  // namespace

@@ -61,6 +61,10 @@ TEST(ExportTools, ExportRejectsBadOptionsAndWritesNothing) {
       {"{dir}/missing/a.glb", "cannot write '{dir}/missing/a.glb'"},
       {"{dir}/missing/a.obj", "cannot write '{dir}/missing/a.obj'"},
       {"{dir}/folder.glb", "cannot write '{dir}/folder.glb': it is a folder"},
+      {"--lod 3 {dir}/a.glb", "--lod must be 0..2"},
+      {"--lod -1 {dir}/a.glb", "--lod must be 0..2"},
+      {"--lod one {dir}/a.glb", "--lod: 'one' is not a whole number"},
+      {"--lod 1 --lods {dir}/a.glb", "--lod and --lods exclude each other"},
   });
 }
 
@@ -73,6 +77,7 @@ TEST(ExportTools, SnapshotRejectsBadOptionsAndWritesNothing) {
       {"--YRot=nan {dir}/a.png", "--yrot: 'nan' is not a number"},
       {"--depth 1e99 {dir}/a.png", "--depth: '1e99' is not a number"},
       {"--seed x {dir}/a.png", "--seed: 'x' is not a whole number"},
+      {"--lod 5 {dir}/a.png", "--lod must be 0..2"},
       {"--zoom 2 {dir}/a.png", "unknown option '--zoom'"},
       {"{dir}/a.jpg", "must end in .png"},
       {"{dir}/missing/a.png", "cannot write '{dir}/missing/a.png'"},
@@ -91,10 +96,14 @@ TEST(ExportTools, ExportWritesExactlyItsFiles) {
                         "tga6", "tga7", "tga8"}) {
     objFiles.insert(std::string("garden_") + t + ".png");
   }
+  std::set<std::string> lodObjFiles = objFiles;
+  lodObjFiles.insert({"garden_LOD1.obj", "garden_LOD2.obj"});
   const std::vector<Case> cases = {
       {"{dir}/garden.glb", {"garden.glb"}},
       {"--plant Canna[1] --levels 3 --seed 5 {dir}/cane.gltf", {"cane.gltf"}},
       {"{dir}/garden.obj", objFiles},
+      {"--lod 2 {dir}/light.glb", {"light.glb"}},
+      {"--lods {dir}/garden.obj", lodObjFiles},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.args);
