@@ -34,6 +34,7 @@
 #include "app/frame.h"
 #include "app/setup.h"
 #include "platform/headless.h"
+#include "plants/detail.h"
 #include "platform/offscreen_gl.h"
 #include "platform/winapi.h"
 #include "render/glbind.h"
@@ -246,6 +247,7 @@ void DrawBaked(const std::map<GroupKey, Group>& groups) {
 struct MesaResult {
   std::string renderer;
   double buildMs = 0, listFrameMs = 0, bakedFrameMs = 0;
+  std::array<double, kDetailLevels> levelFrameMs{}, levelRecordMs{};
   std::uint64_t bakedVertices = 0;
   std::size_t groups = 0;
 };
@@ -270,6 +272,45 @@ std::pair<double, double> FrameMedians(int frames, DrawA drawA, DrawB drawB) {
     for (int i = 0; i < 10; ++i) b.push_back(one(drawB));
   }
   return {Median(a), Median(b)};
+}
+
+// The garden's frame at each level of detail, measured in turns of ten
+// frames per level after a warm-up of each (recording a level between the
+// turns is not timed); and the time to record each level (glFinish
+// included), the median of `runs`.
+void BenchLevels(int runs, int frames, MesaResult& r) {
+  auto one = [] {
+    const double t0 = Now();
+    OpenGL_Draw();
+    SwapOffscreenGL();
+    glFinish();
+    return (Now() - t0) * 1e3;
+  };
+  std::array<std::vector<double>, kDetailLevels> times, records;
+  for (std::int32_t level = 0; level < kDetailLevels; ++level) {
+    RecordDetailLevel(level);
+    for (int i = 0; i < 20; ++i) one();
+  }
+  while (static_cast<int>(times[0].size()) < frames) {
+    for (std::int32_t level = 0; level < kDetailLevels; ++level) {
+      RecordDetailLevel(level);
+      glFinish();
+      for (int i = 0; i < 10; ++i) times[static_cast<std::size_t>(level)].push_back(one());
+    }
+  }
+  for (int i = 0; i < runs; ++i) {
+    for (std::int32_t level = kDetailLevels - 1; level >= 0; --level) {
+      glFinish();
+      const double t0 = Now();
+      RecordDetailLevel(level);
+      glFinish();
+      records[static_cast<std::size_t>(level)].push_back((Now() - t0) * 1e3);
+    }
+  }
+  for (std::size_t level = 0; level < times.size(); ++level) {
+    r.levelFrameMs[level] = Median(times[level]);
+    r.levelRecordMs[level] = Median(records[level]);
+  }
 }
 
 bool BenchMesa(int runs, int frames, std::map<GroupKey, Group>& groups, MesaResult& r) {
@@ -299,6 +340,7 @@ bool BenchMesa(int runs, int frames, std::map<GroupKey, Group>& groups, MesaResu
   for (const auto& [key, g] : groups) r.bakedVertices += g.strip.size() + g.triangles.size();
   r.groups = groups.size();
   std::tie(r.listFrameMs, r.bakedFrameMs) = FrameMedians(frames, [] { OpenGL_Draw(); }, [&] { DrawBaked(groups); });
+  BenchLevels(runs, frames, r);
   CloseOffscreenGL();
   UnbindGL();
   return true;
@@ -555,11 +597,16 @@ std::string Escape(const std::string& s) {
 int main(int argc, char** argv) {
   std::string out = "../bench/bench.json";
   int frames = 200, runs = 9;
+  bool levelsOnly = false;
   for (int i = 1; i < argc; ++i) {
     const std::string a = argv[i];
     if (a == "--child" && i + 1 < argc) {
       // The child is the demo with a frame hook.
       return RunChild(std::atol(argv[i + 1]));
+    }
+    if (a == "--levels") {  // the levels of detail alone, on Mesa
+      levelsOnly = true;
+      continue;
     }
     if (a == "--xvfb") {  // the frame rate in Xvfb alone
       const XvfbResult x = XvfbFps(10);
@@ -576,10 +623,30 @@ int main(int argc, char** argv) {
     } else {
       std::fprintf(stderr,
                    "usage: garden_bench [--out FILE] [--frames N] [--runs N]\n"
+                   "       garden_bench --levels [--frames N] [--runs N]\n"
                    "       garden_bench --xvfb\n"
                    "Run it from the folder with the texture files (build/run).\n");
       return 2;
     }
+  }
+  if (levelsOnly) {
+    MaskFloatingPointExceptions();
+    UseHeadlessPlatform(1024, 768);
+    std::string error;
+    if (const std::string bind = BindGL(); !bind.empty() || !OpenOffscreenGL(kWidth, kHeight, error)) {
+      std::fprintf(stderr, "%s%s\n", bind.c_str(), error.c_str());
+      return 1;
+    }
+    FreshGarden();
+    OpenGL_CreateList();
+    MesaResult r;
+    BenchLevels(runs, frames, r);
+    for (std::size_t level = 0; level < r.levelFrameMs.size(); ++level) {
+      std::printf("level %zu: frame %.2f ms (%.3f of level 0), recorded in %.2f ms\n", level, r.levelFrameMs[level],
+                  r.levelFrameMs[level] / r.levelFrameMs[0], r.levelRecordMs[level]);
+    }
+    CloseOffscreenGL();
+    return 0;
   }
   MaskFloatingPointExceptions();
   UseHeadlessPlatform(1024, 768);  // texture faults would show message boxes
@@ -596,6 +663,8 @@ int main(int argc, char** argv) {
   if (!xvfb.skipped.empty()) std::fprintf(stderr, "frame rate in Xvfb not measured: %s\n", xvfb.skipped.c_str());
 
   const double ratio = mesa.bakedFrameMs > 0 ? mesa.listFrameMs / mesa.bakedFrameMs : 0;
+  const double lod1 = mesa.levelFrameMs[0] > 0 ? mesa.levelFrameMs[1] / mesa.levelFrameMs[0] : 0;
+  const double lod2 = mesa.levelFrameMs[0] > 0 ? mesa.levelFrameMs[2] / mesa.levelFrameMs[0] : 0;
   const double peakMb = static_cast<double>(demo.peakKb) / 1024.0;
   struct Row {
     const char* key;
@@ -615,6 +684,12 @@ int main(int argc, char** argv) {
       {"list_frame_ms", "frame: OpenGL_Draw + swap, 800x600", mesa.listFrameMs, "ms", "", true},
       {"baked_frame_ms", "frame from static vertex buffers", mesa.bakedFrameMs, "ms", "", true},
       {"list_over_baked", "display-list frame / baked frame", ratio, "x", "<= 1.15", ratio <= 1.15},
+      {"lod0_frame_ms", "frame at level of detail 0 (levels measured in turns)", mesa.levelFrameMs[0], "ms", "", true},
+      {"lod1_over_lod0", "  level 1 frame / level 0 frame", lod1, "x", "", true},
+      {"lod2_over_lod0", "  level 2 frame / level 0 frame", lod2, "x", "<= 0.3", lod2 <= 0.3},
+      {"lod0_record_ms", "recording the garden's component lists at level 0", mesa.levelRecordMs[0], "ms", "", true},
+      {"lod1_record_ms", "  at level 1", mesa.levelRecordMs[1], "ms", "", true},
+      {"lod2_record_ms", "  at level 2", mesa.levelRecordMs[2], "ms", "", true},
       {"demo_fps", "demo frame rate at the start view (headless, Mesa)", demo.fps, "fps", "", true},
       {"xvfb_fps", "demo frame rate at the start view in Xvfb (800x600)", xvfb.fps, "fps", ">= 25", xvfb.fps >= 25},
       {"peak_rss_mb", "demo peak resident memory after 1,000 frames", peakMb, "MB", "< 150",

@@ -11,7 +11,8 @@
 //     edges and columns, so every vertex they keep is a vertex of level 0
 //     (the trunk's flared, jittered foot included);
 //   - joint spheres, leaves (GenLeaf) and grass tufts take fewer steps
-//     (DetailSteps) over the same extent.
+//     (DetailSteps) over the same extent; level 2 leaves out the joint
+//     spheres, which sit inside the tubes' ends.
 // Level 0 is the garden itself, call for call. Recording a level replays
 // the random draws a body made the first time and then puts the sequence
 // back, so it never changes the draws of anything built before or after.

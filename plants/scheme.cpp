@@ -70,7 +70,11 @@ void CrownListBody(GLuint Ramo, GLuint Foglie, float TiltFirst, float TiltSecond
 void SegmentListBody(TLVRProcedure MatTree, const SegmentForm& Form, std::int32_t Quality, float TSize) {
   MatTree();
   glPushMatrix();
-  if (Form.JointRadius != 0) Sfera(0, Form.JointY, 0, Form.JointRadius, DetailSteps(10), DetailSteps(Quality), TSize);
+  // The joint sphere sits inside the tube's ends; the lightest level leaves
+  // it out.
+  if (Form.JointRadius != 0 && DetailLevel() < 2) {
+    Sfera(0, Form.JointY, 0, Form.JointRadius, DetailSteps(10), DetailSteps(Quality), TSize);
+  }
   glRotatef(-90, 1, 0, 0);
   if (Form.Trunk)
     CilindroMorph(Form.Row, 0, 0, 0, 10, Quality, Form.R, Form.H, TSize);
