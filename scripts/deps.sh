@@ -19,6 +19,10 @@ for p in "${packages[@]}"; do
   fi
 done
 
+# Node.js and npm (the glTF validator, the web viewer's build): the
+# machine's own when it has them, Debian's otherwise.
+if ! command -v npm >/dev/null; then missing+=(nodejs npm); fi
+
 if [ ${#missing[@]} -eq 0 ]; then
   exit 0
 fi

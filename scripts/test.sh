@@ -11,6 +11,8 @@ if [ "${CI:-}" = "true" ]; then werror=ON; fi
 
 cmake --preset release -DGARDEN_WERROR=$werror >/dev/null
 cmake --build --preset release -j"$jobs"
+# The Khronos glTF validator for the export tests, from the npm registry.
+npm install --prefix build --no-audit --no-fund --silent gltf-validator@2.0.0-dev.3.10
 (cd build && ctest --output-on-failure -j"$jobs")
 
 # Valgrind's memcheck once over the unit tests of the GL state, the capture
@@ -19,6 +21,9 @@ cmake --build --preset release -j"$jobs"
 # SDL or load Mesa are left to the sanitizer pass: under memcheck they would
 # take hours.
 if command -v valgrind >/dev/null; then
+  # The demo itself, a few frames on the headless backend: it starts once
+  # (no restart), so memcheck sees the program and prints its heap summary.
+  (cd build/run && GARDEN_PLATFORM=headless GARDEN_HEADLESS_FRAMES=3 valgrind -q --error-exitcode=1 ../app/garden)
   for t in render window; do
     if [ -x "build/tests/test_$t" ]; then
       (cd build && valgrind -q --error-exitcode=1 "tests/test_$t" --gtest_brief=1)
@@ -28,4 +33,4 @@ fi
 
 cmake --preset sanitize -DGARDEN_WERROR=$werror >/dev/null
 cmake --build --preset sanitize -j"$jobs"
-(cd build-asan && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 ctest --output-on-failure -j"$jobs")
+(cd build-asan && GLTF_VALIDATOR_DIR="$PWD/../build/node_modules" ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 ctest --output-on-failure -j"$jobs")
