@@ -1,12 +1,11 @@
 #!/usr/bin/env bash
 # Builds the fuzz targets (BMP and TGA decoding, window shapes from bitmap
-# files) with clang's libFuzzer (with
-# AddressSanitizer and UndefinedBehaviorSanitizer) and runs each for the
-# given number of seconds (default 60). New inputs go to build-fuzz/corpus/;
-# the committed seeds in fuzz/corpus/ are only read. Crashes are written to
-# the current folder as crash-* files.
+# files) with clang's libFuzzer, AddressSanitizer and UndefinedBehaviorSanitizer
+# (the fuzz preset) and runs each for the given number of seconds (default 60).
+# New inputs go to build-fuzz/corpus/; the committed seeds in fuzz/corpus/ are
+# only read. Crashes are written to the current folder as crash-* files.
 #
-tga ...]|tga ...]
+#   scripts/fuzz.sh [seconds] [bmp|tga|region ...]
 set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds=${1:-60}
