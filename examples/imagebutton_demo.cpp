@@ -16,6 +16,7 @@
 #include "app/catalogue.h"
 #include "app/entry.h"
 #include "app/frame.h"
+#include "app/setup.h"
 #include "render/gl.h"
 #include "render/glbind.h"
 #include "render/glstate.h"
@@ -130,9 +131,7 @@ int main() {
   RegisterButtons();
   OGLWindowSetting(CursorKind::ARROW, "", IconKind::GENERIC, "");
   CreateOGLWindow(kWindowTitle, 800, 600, 32, false);
-  OpenGL_Init(100.0, 0.0, 0.0, 0.0, 0.0);
-  SetGLRefractive();
-  SetGLLight(GL_LIGHT0, 0, 0, 0, 0.1f);
+  SetUpGardenGL();
   OpenGL_CreateList();
   AddButton(dir, "sun_", 40, 60, kSunId);
   AddButton(dir, "leaf_", 130, 60, kLeafId);
