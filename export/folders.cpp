@@ -21,5 +21,9 @@ std::string DefaultTextureDir() {
   if (std::filesystem::exists("gras.bmp", ec)) return ".";
   const std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
   if (ec) return ".";
+  // Installed: PREFIX/bin/tool and PREFIX/share/garden. In the build tree:
+  // build/tools/tool and build/run.
+  const std::filesystem::path installed = exe.parent_path().parent_path() / "share" / "garden";
+  if (std::filesystem::exists(installed / "gras.bmp", ec)) return installed.string();
   return (exe.parent_path().parent_path() / "run").string();
 }

@@ -9,7 +9,8 @@
 // string or a one-line error.
 std::string InFolder(const std::string& dir, void (*work)());
 
-// The current folder when it holds the garden's textures (gras.bmp),
-// otherwise the build's run folder beside the tool's own folder
+// The current folder when it holds the garden's textures (gras.bmp), else
+// the installed data folder beside the tool's (PREFIX/bin/.. ->
+// PREFIX/share/garden) when it holds them, else the build's run folder
 // (build/tools/.. -> build/run).
 std::string DefaultTextureDir();

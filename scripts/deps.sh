@@ -10,6 +10,7 @@ packages=(
   clang libclang-rt-14-dev
   xvfb xauth xdotool x11-utils imagemagick xfonts-base
   valgrind
+  strace dpkg-dev lintian desktop-file-utils file
 )
 
 missing=()
