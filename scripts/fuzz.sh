@@ -19,6 +19,9 @@ if ! command -v clang++ >/dev/null; then
 fi
 cmake --preset fuzz >/dev/null
 cmake --build --preset fuzz -j2 --target "${targets[@]/%/_fuzz}"
+# Recording every allocation's stack costs a third of the run; a crash is
+# replayed without this setting to see where its memory came from.
+export ASAN_OPTIONS=${ASAN_OPTIONS:-malloc_context_size=0}
 for t in "${targets[@]}"; do
   mkdir -p "build-fuzz/corpus/$t"
   echo "== fuzzing $t for ${seconds}s"
