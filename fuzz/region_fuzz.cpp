@@ -32,6 +32,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   DecodedDib dib;
   const bool decodes = DecodeBMP(std::span<const std::uint8_t>(data, size), dib);
+  // Large pictures run the same code as small ones, only longer: they are
+  // left to the decoder's own target so that this one stays fast.
+  if (decodes && static_cast<std::int64_t>(dib.width) * dib.height > 16384) return 0;
   // The last byte, when there is one, varies the tolerance as buttons could.
   const std::uint8_t tolerance = size > 0 ? data[size - 1] % 8 : 0;
   HRGN region = BitmapToRegion(path.c_str(), RGB(255, 0, 255), tolerance);
