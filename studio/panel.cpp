@@ -150,7 +150,7 @@ void FiguresSection(Studio& studio, PanelState& state, const FrameTimes& times) 
 
 void OutputSection(Studio& studio, PanelState& state) {
   ImGui::SetNextItemWidth(220);
-  ImGui::InputText("model file", &state.exportPath);
+  ImGui::InputText("model file", &state.exportPath, ImGuiInputTextFlags_AutoSelectAll);
   Note(state, "model file");
   ImGui::Checkbox("all levels", &state.allLevels);
   Note(state, "all levels");
@@ -163,7 +163,7 @@ void OutputSection(Studio& studio, PanelState& state) {
   }
   Note(state, "Export");
   ImGui::SetNextItemWidth(220);
-  ImGui::InputText("picture file", &state.picturePath);
+  ImGui::InputText("picture file", &state.picturePath, ImGuiInputTextFlags_AutoSelectAll);
   Note(state, "picture file");
   if (ImGui::Button("Save picture")) state.pictureRequested = true;
   Note(state, "Save picture");
