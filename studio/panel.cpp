@@ -3,12 +3,17 @@
 #include <imgui.h>
 #include <imgui_stdlib.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 
 #include "plants/detail.h"
 
 namespace {
+
+// The budget a person can set: past some hundred million triangles a frame
+// on a software driver takes minutes.
+constexpr int kMaxBudgetMillions = 100;
 
 const ImVec4 kWarning{1.0f, 0.75f, 0.3f, 1.0f};
 const ImVec4 kGood{0.55f, 0.9f, 0.55f, 1.0f};
@@ -142,8 +147,8 @@ void FiguresSection(Studio& studio, PanelState& state, const FrameTimes& times) 
   ImGui::Text("frame: %.1f ms, %.1f frames per second", times.AverageMs(), times.Fps());
   int millions = static_cast<int>(studio.TriangleBudget() / 1'000'000);
   ImGui::SetNextItemWidth(120);
-  if (ImGui::InputInt("triangle budget (millions)", &millions) && millions >= 1) {
-    studio.SetTriangleBudget(static_cast<std::uint64_t>(millions) * 1'000'000);
+  if (ImGui::InputInt("triangle budget (millions)", &millions)) {
+    studio.SetTriangleBudget(static_cast<std::uint64_t>(std::clamp(millions, 1, kMaxBudgetMillions)) * 1'000'000);
   }
   Note(state, "budget");
 }
