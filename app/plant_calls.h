@@ -1,8 +1,9 @@
 // The catalogue's ten generator calls with Quality and NumLevel open, so a
 // plant can be grown with other arguments than the catalogue gives it; the
-// other arguments and the callbacks stay the catalogue's. The export tool
-// and the studio both build through this table, and its ranges are what
-// both accept.
+// other arguments and the callbacks stay the catalogue's (the export tests
+// hold that the catalogue's own Quality and NumLevel grow the catalogue's
+// plants). The export tool and the studio both build through this table,
+// and its ranges are what both accept.
 #pragma once
 
 #include <array>

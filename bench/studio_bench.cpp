@@ -155,7 +155,8 @@ int main(int argc, char** argv) {
     std::printf("garden: %s triangles per frame, view %dx%d beside a %d-pixel panel\n",
                 GroupedNumber(studio.Figures().triangles).c_str(), kViewWidth, kHeight, kPanelWidth);
     std::printf("| measure | value | target |\n|---|---|---|\n");
-    std::printf("| change to screen (seed 0 <-> 1, whole garden) | %.1f ms (measure %.1f + build %.1f + frame %.1f) | < 100 ms, %s |\n",
+    std::printf("| change to screen (seed 0 <-> 1, whole garden) | %.1f ms (measure %.1f + build %.1f + frame %.1f) "
+                "| < 100 ms, %s |\n",
                 Median(change), Median(measure), Median(build), Median(frame),
                 Median(change) < 100 ? "met" : "**missed**");
     const double share = (withPanel - view) / withPanel;

@@ -7,8 +7,8 @@
 #include <utility>
 
 #include "app/catalogue.h"
-#include "app/plant_calls.h"
 #include "app/frame.h"
+#include "app/plant_calls.h"
 #include "app/setup.h"
 #include "export/folders.h"
 #include "plants/detail.h"

@@ -47,7 +47,12 @@ TEST_F(StudioTest, FiguresAreWhatTheListsDrawWhenRun) {
       {"the demo's garden", [](StudioSettings&) {}},
       {"another seed", [](StudioSettings& s) { s.seed = 12345; }},
       {"level of detail 2", [](StudioSettings& s) { s.lod = 2; }},
-      {"other arguments", [](StudioSettings& s) { s.arguments[1] = {5, 5}; s.arguments[6] = {9, -1}; s.arguments[8] = {3, 20}; }},
+      {"other arguments",
+       [](StudioSettings& s) {
+         s.arguments[1] = {5, 5};
+         s.arguments[6] = {9, -1};
+         s.arguments[8] = {3, 20};
+       }},
       {"the mangrove alone", [](StudioSettings& s) { s.plant = 5; }},
   };
   for (const auto& [what, edit] : cases) {
