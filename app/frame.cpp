@@ -53,6 +53,11 @@ void Quad(float X1, float Y1, float Z1, float X2, float Y2, float Z2, float X3, 
 }
 
 void OpenGL_Draw() {
+  DrawGardenView();
+  DrawGarden();
+}
+
+void DrawGardenView() {
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
   glLoadIdentity();
   OpenGL_Draw2D();
@@ -65,16 +70,17 @@ void OpenGL_Draw() {
   SetGLMouseMove(GL_M0, 2);
   // Placed after the camera, the light stays fixed in the garden.
   PutGLPointLight(GL_LIGHT0, 0, -10, 10, 0, 0.1f);
+}
 
-  DrawGarden();
+void DrawGround() {
+  // The grass texture on a 14 x 14 square at y = 0, repeated 5 times each
+  // way.
+  TextureSelectID(0);
+  Quad(-7, 0, -7, 7, 0, -7, -7, 0, 7, 7, 0, 7, 5, 5);
 }
 
 void DrawGarden() {
-  // The ground: the grass texture on a 14 x 14 square at y = 0, repeated
-  // 5 times each way.
-  TextureSelectID(0);
-  Quad(-7, 0, -7, 7, 0, -7, -7, 0, 7, 7, 0, 7, 5, 5);
-
+  DrawGround();
   for (const GardenPlacement& p : GardenLayout) {
     glPushMatrix();
     glTranslatef(p.x, p.y, p.z);

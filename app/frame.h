@@ -32,9 +32,19 @@ extern const std::array<GardenPlacement, 10> GardenLayout;
 // view, the camera and the light are set.
 void DrawGarden();
 
-// Draws the whole frame. Needs a current context, the model-view matrix as
-// current matrix and the window size in Width and Height.
+// The ground square alone, as DrawGarden draws it first.
+void DrawGround();
+
+// Draws the whole frame: DrawGardenView, then DrawGarden. Needs a current
+// context, the model-view matrix as current matrix and the window size in
+// Width and Height.
 void OpenGL_Draw();
+
+// The frame up to the garden: clears, runs the three hooks below, sets the
+// fixed view and the mouse camera (XRot, YRot, Depth) and places the light.
+// A program that draws something else than the whole garden (one plant)
+// draws it after this, from the matrix it leaves.
+void DrawGardenView();
 
 // Per-frame hooks, called in this order by OpenGL_Draw. The first resets
 // the viewport, projection and fixed state; the other two are empty.

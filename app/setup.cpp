@@ -1,10 +1,11 @@
 #include "app/setup.h"
 
+#include <utility>
+
 #include "app/catalogue.h"
-#include "plants/detail.h"
 #include "plants/labels.h"
+#include "plants/lists.h"
 #include "render/glstate.h"
-#include "render/random.h"
 #include "textures/textures.h"
 #include "window/window.h"
 
@@ -14,11 +15,64 @@ void SetUpGardenGL() {
   SetGLLight(GL_LIGHT0, 0, 0, 0, 0.1f);
 }
 
-void ResetGardenState() {
+void ResetGardenPlants() {
   for (const GardenPlant& p : GardenPlants) *p.id = 0;
   ClearListLabels();
+  ForgetPlantLists();
   ForgetComponents();
-  ResetTextureSlots();
   ResetRandom();
+}
+
+void ResetGardenState() {
+  ResetGardenPlants();
+  ResetTextureSlots();
   ResetWindowGlobals();
+}
+
+void DeleteGardenLists() {
+  for (GLuint list : PlantLists()) glDeleteLists(list, 1);
+  ResetGardenPlants();
+}
+
+void DeleteGardenTextures() {
+  std::vector<GLuint> names;
+  for (GLuint name : TextureID2) {
+    if (name != 0) names.push_back(name);
+  }
+  for (const TGATexture& t : TextureTGA2) {
+    if (t.TexID != 0) names.push_back(t.TexID);
+  }
+  if (!names.empty()) glDeleteTextures(static_cast<GLsizei>(names.size()), names.data());
+  ResetTextureSlots();
+}
+
+void DeleteGardenGL() {
+  DeleteGardenLists();
+  DeleteGardenTextures();
+}
+
+GardenSetAside::GardenSetAside()
+    : lists_(TakePlantLists()),
+      labels_(TakeListLabels()),
+      components_(TakeComponents()),
+      random_(SaveRandom()),
+      bmpSlots_(TextureID2),
+      tgaSlots_(std::move(TextureTGA2)),
+      minFilter_(GL_Min_Filter),
+      magFilter_(GL_Mag_Filter) {
+  for (std::size_t i = 0; i < GardenPlants.size(); ++i) plantIds_[i] = *GardenPlants[i].id;
+  ResetGardenPlants();
+  ResetTextureSlots();
+}
+
+GardenSetAside::~GardenSetAside() {
+  for (std::size_t i = 0; i < GardenPlants.size(); ++i) *GardenPlants[i].id = plantIds_[i];
+  PutPlantLists(std::move(lists_));
+  PutListLabels(std::move(labels_));
+  PutComponents(std::move(components_));
+  RestoreRandom(random_);
+  TextureID2 = bmpSlots_;
+  TextureTGA2 = std::move(tgaSlots_);
+  GL_Min_Filter = minFilter_;
+  GL_Mag_Filter = magFilter_;
 }

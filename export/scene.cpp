@@ -8,10 +8,10 @@
 
 #include "app/catalogue.h"
 #include "app/frame.h"
+#include "app/plant_calls.h"
 #include "app/setup.h"
 #include "export/folders.h"
 #include "plants/detail.h"
-#include "plants/plants.h"
 #include "platform/headless.h"
 #include "render/glcapture.h"
 #include "render/glstate.h"
@@ -20,62 +20,6 @@
 #include "textures/tga_texture.h"
 
 namespace {
-
-// The generator calls of the catalogue with Quality and NumLevel open, for
-// building one plant with other arguments. The other arguments and the
-// callbacks are the catalogue's; a test checks that the catalogue's own
-// Quality and NumLevel give the catalogue's plant.
-struct PlantCall {
-  const char* list;
-  std::int32_t quality;
-  std::int32_t levels;     // -1: the generator has no NumLevel
-  std::int32_t maxLevels;  // largest NumLevel the tool accepts
-  void (*build)(std::int32_t quality, std::int32_t levels);
-};
-
-// The branching plants grow about threefold per level, the palm and the
-// canes one segment per level.
-constexpr std::int32_t kBranchedMaxLevels = 7;
-constexpr std::int32_t kLinearMaxLevels = 40;
-constexpr std::int32_t kMaxQuality = 64;
-
-const std::array<PlantCall, 10> kPlantCalls = {{
-    {"Cespuglio", 12, 4, kBranchedMaxLevels,
-     [](std::int32_t q, std::int32_t l) {
-       BushAdvancedFractal3D(Cespuglio, ChiomaCespuglio, MatCespuglio, MatFoglieCespuglio, q, l, 0.2f);
-     }},
-    {"Fico", 12, 4, kBranchedMaxLevels,
-     [](std::int32_t q, std::int32_t l) { TreeAdvancedFractal3D(Fico, ChiomaFico, MatFico, MatFoglieFico, q, l, 0.2f); }},
-    {"Palma1", 12, 4, kLinearMaxLevels,
-     [](std::int32_t q, std::int32_t l) {
-       PalmAdvancedFractal3D(Palma1, ChiomaPalma1, MatPalma1, MatFogliePalma1, q, l, 0.2f);
-     }},
-    {"Pino", 12, 4, kBranchedMaxLevels,
-     [](std::int32_t q, std::int32_t l) { Tree2AdvancedFractal3D(Pino, ChiomaPino, MatPino, MatFogliePino, q, l, 0.4f); }},
-    {"Dracena", 12, 4, kBranchedMaxLevels,
-     [](std::int32_t q, std::int32_t l) {
-       YuccaTypeAdvancedFractal3D(Dracena, ChiomaDracena, MatDracena, MatFoglieDracena, q, l, 0.4f);
-     }},
-    {"Mangrovia", 12, 4, kBranchedMaxLevels,
-     [](std::int32_t q, std::int32_t l) {
-       MangroveTypeAdvancedFractal3D(Mangrovia, ChiomaMangrovia, MatMangrovia, MatFoglieMangrovia, q, l, 0.4f);
-     }},
-    {"Erba", 6, -1, 0,
-     [](std::int32_t q, std::int32_t) { GrassAdvancedFractal3D(Erba, MatErba1, MatErba2, MatErba3, q, 1.0f, 2.0f); }},
-    {"Canna[0]", 8, 10, kLinearMaxLevels,
-     [](std::int32_t q, std::int32_t l) { CaneAdvancedFractal3D(Canna[0], ChiomaCanna, MatCanna, MatFoglieCanna, q, l, 0.2f); }},
-    {"Canna[1]", 8, 10, kLinearMaxLevels,
-     [](std::int32_t q, std::int32_t l) { CaneAdvancedFractal3D(Canna[1], ChiomaCanna, MatCanna, MatFoglieCanna, q, l, 0.2f); }},
-    {"Canna[2]", 8, 10, kLinearMaxLevels,
-     [](std::int32_t q, std::int32_t l) { CaneAdvancedFractal3D(Canna[2], ChiomaCanna, MatCanna, MatFoglieCanna, q, l, 0.2f); }},
-}};
-
-const PlantCall* FindCall(const std::string& list) {
-  for (const PlantCall& c : kPlantCalls) {
-    if (list == c.list) return &c;
-  }
-  return nullptr;
-}
 
 std::string SlotLabel(GLuint name) {
   for (std::size_t i = 0; i < TextureID2.size(); ++i) {
@@ -247,11 +191,16 @@ std::string CheckSceneRequest(const SceneRequest& request) {
     return "--lod must be 0.." + std::to_string(kDetailLevels - 1);
   }
   if (request.allLevels && request.lod != 0) return "--lod and --lods exclude each other";
+  if (request.arguments) {
+    for (std::size_t i = 0; i < kPlantCalls.size(); ++i) {
+      if (std::string e = CheckPlantArguments(kPlantCalls[i], (*request.arguments)[i]); !e.empty()) return e;
+    }
+  }
   if (request.plant.empty()) {
     if (request.quality || request.levels) return "--quality and --levels need --plant";
     return {};
   }
-  const PlantCall* call = FindCall(request.plant);
+  const PlantCall* call = FindPlantCall(request.plant);
   if (!call) {
     std::string known;
     for (const std::string& n : GardenListNames()) known += (known.empty() ? "" : ", ") + n;
@@ -288,12 +237,17 @@ std::string BuildGardenScene(const SceneRequest& request, GardenScene& scene) {
 
   // The plants share one random stream, so the plants before the one asked
   // for are built too, in the catalogue's order.
+  // kPlantCalls is in the catalogue's order.
   std::vector<const GardenPlant*> wanted;
-  for (const GardenPlant& p : GardenPlants) {
+  for (std::size_t i = 0; i < GardenPlants.size(); ++i) {
+    const GardenPlant& p = GardenPlants[i];
+    const PlantCall& call = kPlantCalls[i];
+    const PlantArguments args = request.arguments ? (*request.arguments)[i] : PlantArguments{call.quality, call.levels};
     const bool chosen = request.plant == p.list;
     if (chosen && (request.quality || request.levels)) {
-      const PlantCall* call = FindCall(p.list);
-      call->build(request.quality.value_or(call->quality), request.levels.value_or(call->levels));
+      call.build(request.quality.value_or(args.quality), request.levels.value_or(args.levels));
+    } else if (request.arguments) {
+      call.build(args.quality, args.levels);
     } else {
       p.build();
     }

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "app/plant_calls.h"
 #include "render/gl.h"
 #include "textures/image_write.h"
 
@@ -18,6 +19,7 @@ struct SceneRequest {
   std::int32_t seed = 0;                // RandSeed; 0 is the demo's garden
   std::optional<std::int32_t> quality;  // generator arguments for the one plant
   std::optional<std::int32_t> levels;
+  std::optional<GardenArguments> arguments;  // every call's arguments; unset: the catalogue's
   std::string textureDir;               // folder holding the texture files
   std::int32_t lod = 0;                 // level of detail (0..2, plants/detail.h)
   bool allLevels = false;               // every level: level 0 in `parts`, the others in `lower`
@@ -77,7 +79,8 @@ std::vector<std::string> GardenListNames();
 
 // Checks a request without building anything: the plant name, quality and
 // levels only for one plant that has them and within the limits the tool
-// allows, and the level of detail. Returns an empty string or a one-line
+// allows, every call's arguments within kPlantCalls' ranges, and the level
+// of detail. `quality` and `levels` override `arguments` for the one plant. Returns an empty string or a one-line
 // error.
 std::string CheckSceneRequest(const SceneRequest& request);
 

@@ -2,21 +2,17 @@
 
 #include <algorithm>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "plants/labels.h"
+#include "plants/lists.h"
 #include "render/random.h"
 
 namespace {
 
-struct Component {
-  GLuint id;
-  std::function<void()> body;
-  RandomState random;  // the sequence when the body first ran
-};
-
-std::vector<Component>& Components() {
-  static std::vector<Component> components;
+std::vector<KeptComponent>& Components() {
+  static std::vector<KeptComponent> components;
   return components;
 }
 
@@ -34,7 +30,7 @@ std::int32_t DetailSteps(std::int32_t steps) {
 }
 
 GLuint CompileComponent(const char* label, std::function<void()> body) {
-  const GLuint id = glGenLists(1);
+  const GLuint id = NewPlantList();
   if (label) LabelList(id, label);
   Components().push_back({id, body, SaveRandom()});
   glNewList(id, GL_COMPILE);
@@ -45,7 +41,7 @@ GLuint CompileComponent(const char* label, std::function<void()> body) {
 
 void RecordDetailLevel(std::int32_t level) {
   const RandomState now = SaveRandom();
-  for (const Component& c : Components()) {
+  for (const KeptComponent& c : Components()) {
     RestoreRandom(c.random);
     g_level = level;
     glNewList(c.id, GL_COMPILE);
@@ -62,4 +58,15 @@ std::int32_t RecordedDetailLevel() { return g_recorded; }
 void ForgetComponents() {
   Components().clear();
   g_recorded = 0;
+}
+
+KeptComponents TakeComponents() {
+  KeptComponents kept{std::exchange(Components(), {}), g_recorded};
+  g_recorded = 0;
+  return kept;
+}
+
+void PutComponents(KeptComponents kept) {
+  Components() = std::move(kept.components);
+  g_recorded = kept.recorded;
 }

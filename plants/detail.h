@@ -20,8 +20,10 @@
 
 #include <cstdint>
 #include <functional>
+#include <vector>
 
 #include "render/gl.h"
+#include "render/random.h"
 
 inline constexpr std::int32_t kDetailLevels = 3;
 
@@ -34,7 +36,7 @@ std::int32_t DetailLevel();
 // 1 (at least 2) and quartered at level 2 (2 to 4).
 std::int32_t DetailSteps(std::int32_t steps);
 
-// glGenLists(1), the label, glNewList(id, GL_COMPILE), body() at level 0 and
+// glGenLists(1) (through NewPlantList, plants/lists.h), the label, glNewList(id, GL_COMPILE), body() at level 0 and
 // glEndList(); keeps `body` (which must own what it reads) to record the
 // list again at another level. Returns the id.
 GLuint CompileComponent(const char* label, std::function<void()> body);
@@ -49,3 +51,23 @@ std::int32_t RecordedDetailLevel();
 
 // Forgets the kept bodies (a new garden is about to be built).
 void ForgetComponents();
+
+// One kept component list: its id, the body that records it and the random
+// sequence as it was when the body first ran.
+struct KeptComponent {
+  GLuint id = 0;
+  std::function<void()> body;
+  RandomState random;
+};
+
+// The kept bodies and the level their lists hold, as one value.
+struct KeptComponents {
+  std::vector<KeptComponent> components;
+  std::int32_t recorded = 0;
+};
+
+// Hands the kept bodies over, leaving none kept (level 0); PutComponents
+// replaces what is kept with bodies handed over earlier. A program that
+// keeps one garden builds another in between this way.
+KeptComponents TakeComponents();
+void PutComponents(KeptComponents kept);

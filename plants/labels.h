@@ -13,3 +13,7 @@ void LabelList(GLuint list, const std::string& name);
 // Every labelled list with its label.
 const std::map<GLuint, std::string>& ListLabels();
 void ClearListLabels();
+// Hands the labels over, leaving none; PutListLabels replaces them with
+// labels handed over earlier.
+std::map<GLuint, std::string> TakeListLabels();
+void PutListLabels(std::map<GLuint, std::string> labels);

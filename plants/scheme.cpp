@@ -2,6 +2,7 @@
 #include "plants/scheme.h"
 
 #include "plants/labels.h"
+#include "plants/lists.h"
 
 #include "render/geometry.h"
 #include "render/glstate.h"
@@ -20,7 +21,7 @@ void SavedSeedPair(float& SavedSeed) {
 void DiscardedDraw() { static_cast<void>(Random(0)); }
 
 GLuint BeginList(const char* label) {
-  const GLuint id = glGenLists(1);
+  const GLuint id = NewPlantList();
   if (label) LabelList(id, label);
   glNewList(id, GL_COMPILE);
   return id;

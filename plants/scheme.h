@@ -31,8 +31,8 @@ void SavedSeedPair(float& SavedSeed);
 // list. Advances the sequence by exactly one draw.
 void DiscardedDraw();
 
-// glGenLists(1) and glNewList(id, GL_COMPILE); returns the id. Close with
-// glEndList(). A component list is labelled with its name ("Ramo",
+// glGenLists(1) (through NewPlantList, plants/lists.h) and
+// glNewList(id, GL_COMPILE); returns the id. Close with glEndList(). A component list is labelled with its name ("Ramo",
 // "Chioma", ...) so reporting tools can tell the lists apart.
 GLuint BeginList(const char* label = nullptr);
 

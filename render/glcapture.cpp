@@ -41,6 +41,23 @@ void ResetGLCapture() {
 
 bool GLCaptureInstalled() { return g_installed && EntriesInstalled(); }
 
+struct ScopedGLCapture::Saved {
+  GLDispatchTable dispatch;
+  Capture state;
+  bool installed = false;
+};
+
+ScopedGLCapture::ScopedGLCapture()
+    : saved_(std::make_unique<Saved>(Saved{GLDispatch, std::move(g), g_installed})) {
+  InstallGLCapture();
+}
+
+ScopedGLCapture::~ScopedGLCapture() {
+  g = std::move(saved_->state);
+  GLDispatch = saved_->dispatch;
+  g_installed = saved_->installed;
+}
+
 const std::vector<CapturedCall>& CaptureLog() { return g.log; }
 void ClearCaptureLog() { g.log.clear(); }
 void SetCaptureLogging(bool on) { g.logging = on; }
@@ -73,6 +90,8 @@ std::uint64_t CapturedVertexCount() { return g.vertexCount; }
 std::uint64_t CapturedPrimitiveCount() { return g.primitiveCount; }
 
 bool CapturedListExists(GLuint list) { return g.lists.count(list) != 0; }
+std::size_t CapturedListCount() { return g.lists.size(); }
+std::size_t CapturedTextureCount() { return g.textures.size() - g.textures.count(0); }
 
 const std::vector<CapturedCall>& CapturedListCalls(GLuint list) {
   static const std::vector<CapturedCall> kNone;

@@ -11,6 +11,7 @@
 #include <array>
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <vector>
 
 #include "render/gl.h"
@@ -104,6 +105,23 @@ void InstallGLCapture();
 void ResetGLCapture();
 bool GLCaptureInstalled();
 
+// A fresh capture for the life of the object: the dispatch table in use
+// (the real GL or a capture) and the capture's whole state are set aside, a
+// fresh capture is installed, and both are put back when the object goes.
+// A program measures or exports something through the capture this way
+// while its own GL keeps its lists and textures.
+class ScopedGLCapture {
+ public:
+  ScopedGLCapture();
+  ~ScopedGLCapture();
+  ScopedGLCapture(const ScopedGLCapture&) = delete;
+  ScopedGLCapture& operator=(const ScopedGLCapture&) = delete;
+
+ private:
+  struct Saved;
+  std::unique_ptr<Saved> saved_;
+};
+
 // Call log, in order. Logging can be turned off for speed (tools).
 const std::vector<CapturedCall>& CaptureLog();
 void ClearCaptureLog();
@@ -124,6 +142,8 @@ std::uint64_t CapturedPrimitiveCount();
 
 // Display lists.
 bool CapturedListExists(GLuint list);
+std::size_t CapturedListCount();     // lists that exist (generated or compiled, not deleted)
+std::size_t CapturedTextureCount();  // texture objects that exist, the default texture 0 not counted
 // The calls recorded into `list`, empty if unknown. A glDrawArrays compiled
 // into a list appears as the glBegin, glNormal3f, glTexCoord2f, glVertex3f
 // and glEnd calls it stands for (GL reads the arrays at compile time).

@@ -7,6 +7,7 @@ packages=(
   build-essential cmake pkg-config
   libsdl2-dev libgl1 libgl1-mesa-dri libglu1-mesa libegl1 libegl-mesa0
   googletest libgtest-dev libpng-dev
+  libimgui-dev libgl-dev
   clang libclang-rt-14-dev
   xvfb xauth xdotool x11-utils imagemagick xfonts-base
   valgrind

@@ -24,23 +24,15 @@
 #include <vector>
 
 #include "export/folders.h"
-#include "export/gltf.h"
 #include "export/numbers.h"
-#include "export/obj.h"
 #include "export/scene.h"
-#include "export/staged_files.h"
+#include "export/scene_files.h"
 
 namespace {
 
 int Fail(const std::string& message) {
   std::fprintf(stderr, "garden_export: %s\n", message.c_str());
   return 1;
-}
-
-std::string Extension(const std::string& path) {
-  std::string ext = std::filesystem::path(path).extension().string();
-  for (char& c : ext) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return ext;
 }
 
 }  // namespace
@@ -101,18 +93,11 @@ int main(int argc, char** argv) {
     }
   }
   if (output.empty()) return Fail("no output path (OUTPUT.gltf, OUTPUT.glb or OUTPUT.obj)");
-  const std::string ext = Extension(output);
-  if (ext != ".gltf" && ext != ".glb" && ext != ".obj") {
-    return Fail("output '" + output + "' must end in .gltf, .glb or .obj");
-  }
+  if (std::string e = CheckSceneExtension(output); !e.empty()) return Fail(e);
   if (std::string e = CheckSceneRequest(request); !e.empty()) return Fail(e);
   if (!textureDirGiven) request.textureDir = DefaultTextureDir();
-  {
-    // Find an unwritable output before building anything; the probe's
-    // temporary goes when it goes out of scope.
-    StagedFiles probe;
-    if (std::string e = probe.Add(output, std::string()); !e.empty()) return Fail(e);
-  }
+  // An unwritable output is found before anything is built.
+  if (std::string e = CheckSceneOutput(output); !e.empty()) return Fail(e);
 
   const auto start = std::chrono::steady_clock::now();
   const std::clock_t cpuStart = std::clock();
@@ -120,28 +105,7 @@ int main(int argc, char** argv) {
   if (std::string e = BuildGardenScene(request, scene); !e.empty()) return Fail(e);
   const auto built = std::chrono::steady_clock::now();
 
-  StagedFiles files;
-  std::string error;
-  if (ext == ".gltf") {
-    error = files.Add(output, EncodeGltf(scene));
-  } else if (ext == ".glb") {
-    error = files.Add(output, EncodeGlb(scene));
-  } else {
-    const std::filesystem::path path(output);
-    const std::string stem = path.stem().string();
-    const ObjFiles obj = EncodeObj(scene, stem);
-    const auto beside = [&](const std::string& file) { return (path.parent_path() / file).string(); };
-    error = files.Add(output, obj.obj);
-    for (std::size_t level = 0; error.empty() && level < obj.lowerObjs.size(); ++level) {
-      error = files.Add(beside(stem + "_LOD" + std::to_string(level + 1) + ".obj"), obj.lowerObjs[level]);
-    }
-    if (error.empty()) error = files.Add(beside(stem + ".mtl"), obj.mtl);
-    for (std::size_t t = 0; error.empty() && t < scene.textures.size(); ++t) {
-      error = files.Add(beside(obj.textureFiles[t]), EncodePNG(scene.textures[t].image, PngSpeed::Fast));
-    }
-  }
-  if (error.empty()) error = files.Commit();
-  if (!error.empty()) return Fail(error);
+  if (std::string e = WriteSceneFiles(scene, output); !e.empty()) return Fail(e);
   const auto written = std::chrono::steady_clock::now();
   const std::clock_t cpuEnd = std::clock();
 

@@ -261,6 +261,31 @@ TEST(ExportScene, RequestsAreCheckedBeforeAnythingIsBuilt) {
   }
 }
 
+// Arguments for every call (the studio's garden) are held to the same
+// ranges; the catalogue's own grow the demo's garden.
+TEST(ExportScene, ArgumentsOfEveryCallAreCheckedAndTheCataloguesGrowTheGarden) {
+  struct Case {
+    std::size_t call;
+    PlantArguments args;
+    const char* error;
+  };
+  const std::vector<Case> cases = {
+      {1, {0, 4}, "quality of Fico must be 1..64"},
+      {6, {6, 3}, "Erba has no levels"},
+      {2, {12, 41}, "levels of Palma1 must be 0..40"},
+      {3, {64, 7}, ""},
+  };
+  for (const Case& c : cases) {
+    SceneRequest r;
+    r.arguments = CatalogueArguments();
+    (*r.arguments)[c.call] = c.args;
+    EXPECT_EQ(CheckSceneRequest(r), c.error);
+  }
+  SceneRequest catalogue;
+  catalogue.arguments = CatalogueArguments();
+  EXPECT_EQ(AllPositions(Scene(catalogue)), AllPositions(DefaultGarden()));
+}
+
 TEST(ExportScene, MissingTexturesAreAnErrorNotAWhiteGarden) {
   exporttest::ScratchDir empty("no-textures");
   struct Case {

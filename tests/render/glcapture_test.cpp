@@ -692,3 +692,54 @@ TEST_F(GLCapture, ArbitraryCallSequencesKeepTheStateWithinGLLimits) {
 }
 
 }  // namespace
+
+namespace {
+
+// A stand-in for a real GL's entry, to tell the table that was in use.
+void OtherBegin(GLenum) {}
+
+TEST_F(GLCapture, ScopedCaptureLeavesTheOuterOneAsItWas) {
+  // The outer capture holds a list, a texture, a matrix and a log.
+  const GLuint list = glGenLists(1);
+  glNewList(list, GL_COMPILE);
+  Triangle();
+  glEndList();
+  GLuint texture = 0;
+  glGenTextures(1, &texture);
+  glBindTexture(GL_TEXTURE_2D, texture);
+  glMatrixMode(GL_MODELVIEW);
+  glTranslatef(1, 2, 3);
+  const std::size_t logged = CaptureLog().size();
+  {
+    ScopedGLCapture scope;
+    EXPECT_TRUE(GLCaptureInstalled());
+    EXPECT_EQ(CapturedListCount(), 0u);
+    EXPECT_EQ(CapturedTextureCount(), 0u);
+    EXPECT_EQ(glGenLists(3), 1u) << "a fresh capture names lists from 1";
+    glNewList(1, GL_COMPILE);
+    glCallList(1);
+    glEndList();
+    glGenTextures(1, &texture);
+    glLoadIdentity();
+    glGetError();
+    glDeleteLists(list, 1);  // the outer list has the same name: only the inner one goes
+  }
+  EXPECT_EQ(CapturedListCount(), 1u);
+  EXPECT_EQ(CapturedTextureCount(), 1u);
+  EXPECT_EQ(CaptureLog().size(), logged);
+  EXPECT_EQ(CapturedBoundTexture(), 1u);
+  EXPECT_EQ(At(CapturedMatrix(GL_MODELVIEW), 2, 3), 3.0f);
+  ExecuteCapturedList(list);
+  EXPECT_EQ(CapturedVertexCount(), 3u);
+
+  // Whatever table was in use comes back, a real GL's as well.
+  GLDispatch.glBegin = OtherBegin;
+  {
+    ScopedGLCapture scope;
+    EXPECT_NE(GLDispatch.glBegin, OtherBegin);
+  }
+  EXPECT_EQ(GLDispatch.glBegin, OtherBegin);
+  InstallGLCapture();
+}
+
+}  // namespace

@@ -1,0 +1,23 @@
+// A garden scene written to the files its output path names: by the path's
+// extension (any case) a .glb, a .gltf with the buffer embedded, or a .obj
+// with <stem>.mtl, the textures as <stem>_<label>.png and, for a scene with
+// all levels, <stem>_LOD1.obj and <stem>_LOD2.obj beside it. The files are
+// written as one set through StagedFiles: all of them or none.
+#pragma once
+
+#include <string>
+
+#include "export/scene.h"
+
+// Checks an output path's extension. Returns an empty string or a one-line
+// error.
+std::string CheckSceneExtension(const std::string& path);
+
+// Checks an output path before anything is built: its extension, then that
+// a file can be written there (a temporary is written and removed). Returns
+// an empty string or a one-line error.
+std::string CheckSceneOutput(const std::string& path);
+
+// Encodes and writes the scene. Returns an empty string or a one-line
+// error; on error nothing new is left behind and old files stay whole.
+std::string WriteSceneFiles(const GardenScene& scene, const std::string& path);

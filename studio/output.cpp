@@ -1,0 +1,46 @@
+#include "studio/output.h"
+
+#include <cctype>
+#include <filesystem>
+
+#include "app/setup.h"
+#include "export/scene.h"
+#include "export/scene_files.h"
+#include "export/snapshot.h"
+#include "export/staged_files.h"
+#include "render/glcapture.h"
+#include "textures/image_write.h"
+
+std::string ExportScene(const StudioSettings& settings, const std::string& textureDir, const std::string& path,
+                        bool allLevels) {
+  if (std::string e = CheckSettings(settings); !e.empty()) return e;
+  if (std::string e = CheckSceneOutput(path); !e.empty()) return e;
+  SceneRequest request;
+  if (settings.plant != kWholeGarden) request.plant = kPlantCalls[static_cast<std::size_t>(settings.plant)].list;
+  request.seed = settings.seed;
+  request.arguments = settings.arguments;
+  request.textureDir = textureDir;
+  request.lod = allLevels ? 0 : settings.lod;
+  request.allLevels = allLevels;
+
+  GardenScene scene;
+  std::string error;
+  {
+    GardenSetAside aside;
+    ScopedGLCapture capture;
+    error = BuildGardenScene(request, scene);
+  }
+  if (!error.empty()) return error;
+  return WriteSceneFiles(scene, path);
+}
+
+std::string SaveViewPicture(const std::string& path, int width, int height) {
+  std::string ext = std::filesystem::path(path).extension().string();
+  for (char& c : ext) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  if (ext != ".png") return "picture '" + path + "' must end in .png";
+  if (width <= 0 || height <= 0) return "no picture to write";
+  StagedFiles files;
+  std::string error = files.Add(path, EncodePNG(ReadFrame(width, height)));
+  if (error.empty()) error = files.Commit();
+  return error;
+}

@@ -1,0 +1,232 @@
+#include "studio/panel.h"
+
+#include <imgui.h>
+#include <imgui_stdlib.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <string>
+
+#include "plants/detail.h"
+
+namespace {
+
+// The budget a person can set: past some hundred million triangles a frame
+// on a software driver takes minutes.
+constexpr int kMaxBudgetMillions = 100;
+
+const ImVec4 kWarning{1.0f, 0.75f, 0.3f, 1.0f};
+const ImVec4 kGood{0.55f, 0.9f, 0.55f, 1.0f};
+const ImVec4 kBad{1.0f, 0.45f, 0.4f, 1.0f};
+
+// Remembers where the last item is, under `name`.
+void Note(PanelState& state, const std::string& name) {
+  const ImVec2 min = ImGui::GetItemRectMin();
+  const ImVec2 size = ImGui::GetItemRectSize();
+  state.widgets[name] = {static_cast<int>(min.x), static_cast<int>(min.y), static_cast<int>(size.x),
+                         static_cast<int>(size.y)};
+}
+
+void NumberCell(std::uint64_t n, bool dim) {
+  ImGui::TableNextColumn();
+  const std::string text = GroupedNumber(n);
+  // Right-aligned in the column.
+  ImGui::SetCursorPosX(ImGui::GetCursorPosX() + ImGui::GetColumnWidth() - ImGui::CalcTextSize(text.c_str()).x -
+                       ImGui::GetStyle().CellPadding.x * 2);
+  if (dim) {
+    ImGui::TextDisabled("%s", text.c_str());
+  } else {
+    ImGui::TextUnformatted(text.c_str());
+  }
+}
+
+// The scene, the seed, the level of detail and the two reset buttons.
+bool SceneSection(Studio& studio, PanelState& state, StudioSettings& next, bool& demo) {
+  bool changed = false;
+  const char* preview =
+      next.plant == kWholeGarden ? "whole garden" : kPlantCalls[static_cast<std::size_t>(next.plant)].list;
+  if (ImGui::BeginCombo("scene", preview)) {
+    if (ImGui::Selectable("whole garden", next.plant == kWholeGarden)) {
+      next.plant = kWholeGarden;
+      changed = true;
+    }
+    for (int i = 0; i < static_cast<int>(kPlantCalls.size()); ++i) {
+      if (ImGui::Selectable(kPlantCalls[static_cast<std::size_t>(i)].list, next.plant == i)) {
+        next.plant = i;
+        changed = true;
+      }
+    }
+    ImGui::EndCombo();
+  }
+  Note(state, "scene");
+  int seed = next.seed;
+  if (ImGui::InputInt("seed", &seed)) {
+    next.seed = seed;
+    changed = true;
+  }
+  Note(state, "seed");
+  int lod = next.lod;
+  if (ImGui::SliderInt("level of detail", &lod, 0, kDetailLevels - 1)) {
+    next.lod = lod;
+    changed = true;
+  }
+  Note(state, "level of detail");
+  if (ImGui::Button("Demo garden")) demo = true;
+  Note(state, "Demo garden");
+  ImGui::SameLine();
+  if (ImGui::Button("Reset view")) studio.View().Reset();
+  Note(state, "Reset view");
+  return changed;
+}
+
+// One row per generator call: its quality and, where it has them, levels.
+bool CallsSection(PanelState& state, StudioSettings& next) {
+  bool changed = false;
+  if (!ImGui::BeginTable("calls", 3, ImGuiTableFlags_SizingStretchProp | ImGuiTableFlags_RowBg)) return false;
+  ImGui::TableSetupColumn("plant", ImGuiTableColumnFlags_WidthFixed, 80);
+  ImGui::TableSetupColumn("quality");
+  ImGui::TableSetupColumn("levels");
+  ImGui::TableHeadersRow();
+  for (std::size_t i = 0; i < kPlantCalls.size(); ++i) {
+    const PlantCall& call = kPlantCalls[i];
+    PlantArguments& args = next.arguments[i];
+    ImGui::PushID(static_cast<int>(i));
+    ImGui::TableNextRow();
+    ImGui::TableNextColumn();
+    ImGui::AlignTextToFramePadding();
+    ImGui::TextUnformatted(call.list);
+    ImGui::TableNextColumn();
+    ImGui::SetNextItemWidth(-FLT_MIN);
+    if (ImGui::SliderInt("##quality", &args.quality, kMinQuality, kMaxQuality)) changed = true;
+    Note(state, std::string("quality ") + call.list);
+    ImGui::TableNextColumn();
+    if (call.levels >= 0) {
+      ImGui::SetNextItemWidth(-FLT_MIN);
+      if (ImGui::SliderInt("##levels", &args.levels, 0, call.maxLevels)) changed = true;
+      Note(state, std::string("levels ") + call.list);
+    } else {
+      ImGui::TextDisabled("none");
+    }
+    ImGui::PopID();
+  }
+  ImGui::EndTable();
+  return changed;
+}
+
+void FiguresSection(Studio& studio, PanelState& state, const FrameTimes& times) {
+  const GardenFigures& f = studio.Figures();
+  if (ImGui::BeginTable("figures", 5, ImGuiTableFlags_SizingStretchProp | ImGuiTableFlags_RowBg)) {
+    ImGui::TableSetupColumn("plant", ImGuiTableColumnFlags_WidthFixed, 80);
+    for (const char* name : {"draws", "lists", "vertices", "triangles"}) ImGui::TableSetupColumn(name);
+    ImGui::TableHeadersRow();
+    for (const PlantFigures& p : f.plants) {
+      ImGui::TableNextRow();
+      ImGui::TableNextColumn();
+      if (p.shown) {
+        ImGui::TextUnformatted(p.list.c_str());
+      } else {
+        ImGui::TextDisabled("%s", p.list.c_str());
+      }
+      for (std::uint64_t n : {p.draws, p.lists, p.vertices, p.triangles}) NumberCell(n, !p.shown);
+    }
+    ImGui::TableNextRow();
+    ImGui::TableNextColumn();
+    ImGui::TextUnformatted("ground");
+    ImGui::TableNextColumn();
+    ImGui::TableNextColumn();
+    NumberCell(f.ground.vertices, false);
+    NumberCell(f.ground.triangles, false);
+    ImGui::TableNextRow();
+    ImGui::TableNextColumn();
+    ImGui::TextUnformatted("in all");
+    for (std::uint64_t n : {f.draws, f.lists, f.vertices, f.triangles}) NumberCell(n, false);
+    Note(state, "triangles");
+    ImGui::EndTable();
+  }
+  ImGui::Text("last change: measured %.1f ms, built %.1f ms", studio.MeasureMs(), studio.BuildMs());
+  ImGui::Text("frame: %.1f ms, %.1f frames per second", times.AverageMs(), times.Fps());
+  int millions = static_cast<int>(studio.TriangleBudget() / 1'000'000);
+  ImGui::SetNextItemWidth(120);
+  if (ImGui::InputInt("triangle budget (millions)", &millions)) {
+    studio.SetTriangleBudget(static_cast<std::uint64_t>(std::clamp(millions, 1, kMaxBudgetMillions)) * 1'000'000);
+  }
+  Note(state, "budget");
+}
+
+void OutputSection(Studio& studio, PanelState& state) {
+  ImGui::SetNextItemWidth(220);
+  ImGui::InputText("model file", &state.exportPath, ImGuiInputTextFlags_AutoSelectAll);
+  Note(state, "model file");
+  ImGui::Checkbox("all levels", &state.allLevels);
+  Note(state, "all levels");
+  ImGui::SameLine();
+  if (ImGui::Button("Export")) {
+    const std::string error = studio.Export(state.exportPath, state.allLevels);
+    state.outputFailed = !error.empty();
+    state.outputStatus = error.empty() ? "wrote " + state.exportPath : error;
+    Announce(error.empty() ? "studio: exported " + state.exportPath : "studio: export failed: " + error);
+  }
+  Note(state, "Export");
+  ImGui::SetNextItemWidth(220);
+  ImGui::InputText("picture file", &state.picturePath, ImGuiInputTextFlags_AutoSelectAll);
+  Note(state, "picture file");
+  if (ImGui::Button("Save picture")) state.pictureRequested = true;
+  Note(state, "Save picture");
+  if (!state.outputStatus.empty()) {
+    ImGui::PushStyleColor(ImGuiCol_Text, state.outputFailed ? kBad : kGood);
+    ImGui::TextWrapped("%s", state.outputStatus.c_str());
+    ImGui::PopStyleColor();
+  }
+}
+
+}  // namespace
+
+void Announce(const std::string& line) {
+  std::fputs((line + "\n").c_str(), stdout);
+  std::fflush(stdout);
+}
+
+std::string DescribeScene(const Studio& studio) {
+  const StudioSettings& s = studio.Settings();
+  const GardenFigures& f = studio.Figures();
+  char times[96];
+  std::snprintf(times, sizeof times, "measure_ms=%.1f build_ms=%.1f", studio.MeasureMs(), studio.BuildMs());
+  return std::string("studio: scene=") +
+         (s.plant == kWholeGarden ? "garden" : kPlantCalls[static_cast<std::size_t>(s.plant)].list) +
+         " seed=" + std::to_string(s.seed) + " lod=" + std::to_string(s.lod) +
+         " triangles=" + std::to_string(f.triangles) + " vertices=" + std::to_string(f.vertices) +
+         " draws=" + std::to_string(f.draws) + " lists=" + std::to_string(f.lists) + " " + times;
+}
+
+void DrawPanel(Studio& studio, PanelState& state, const FrameTimes& times, float x, float width, float height) {
+  ImGui::SetNextWindowPos(ImVec2(x, 0));
+  ImGui::SetNextWindowSize(ImVec2(width, height));
+  ImGui::Begin("Garden studio", nullptr,
+               ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoResize | ImGuiWindowFlags_NoCollapse |
+                   ImGuiWindowFlags_NoSavedSettings);
+  StudioSettings next = studio.Settings();
+  bool demo = false;
+  bool changed = false;
+  if (ImGui::CollapsingHeader("Scene", ImGuiTreeNodeFlags_DefaultOpen)) {
+    changed |= SceneSection(studio, state, next, demo);
+  }
+  if (ImGui::CollapsingHeader("Generator calls", ImGuiTreeNodeFlags_DefaultOpen)) {
+    changed |= CallsSection(state, next);
+  }
+  if (changed || demo) {
+    const bool applied = demo ? studio.ShowDemoGarden() : studio.Apply(next);
+    if (applied) {
+      Announce(DescribeScene(studio));
+    } else if (!studio.Message().empty()) {
+      Announce("studio: " + studio.Message());
+    }
+  }
+  if (!studio.Message().empty()) {
+    ImGui::PushStyleColor(ImGuiCol_Text, kWarning);
+    ImGui::TextWrapped("%s", studio.Message().c_str());
+    ImGui::PopStyleColor();
+  }
+  if (ImGui::CollapsingHeader("Figures", ImGuiTreeNodeFlags_DefaultOpen)) FiguresSection(studio, state, times);
+  if (ImGui::CollapsingHeader("Output", ImGuiTreeNodeFlags_DefaultOpen)) OutputSection(studio, state);
+  ImGui::End();
+}

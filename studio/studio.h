@@ -1,0 +1,93 @@
+// The studio's state and actions, without a window: the settings of the
+// garden on show, its figures, the view, and the changes. A change is
+// measured through the capture first; one that would pass the triangle
+// budget is refused with a message and the garden stays as it was, any
+// other is built at once in the GL of the dispatch table, deleting the
+// lists it replaces. Runs on the real GL (the studio's window) and on the
+// capture (the tests) alike.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "studio/camera.h"
+#include "studio/figures.h"
+#include "studio/grow.h"
+#include "studio/settings.h"
+
+class Studio {
+ public:
+  static constexpr std::uint64_t kDefaultTriangleBudget = 20'000'000;
+
+  // `textureDir`: the folder of the garden's texture files.
+  explicit Studio(std::string textureDir);
+  // Deletes the garden's lists and textures when it was started; the GL
+  // context must still be current.
+  ~Studio();
+  Studio(const Studio&) = delete;
+  Studio& operator=(const Studio&) = delete;
+
+  // Sets the garden's GL state up, loads the textures and grows the demo's
+  // garden. Needs GL entry points in the dispatch table. Returns an empty
+  // string or a one-line error (the garden is grown even then).
+  std::string Start();
+
+  // A change to `next`. Returns true when the garden on show changed; false
+  // when nothing changed, or when the change was refused (out of range, or
+  // over the triangle budget), in which case Message() says why and the
+  // garden, its lists and its figures stay as they were. The plants are
+  // grown again (from the first random draw) when the seed or the arguments
+  // of a plant the scene needs changed, or the scene needs a plant not grown
+  // yet; a change of the level of detail alone records the kept component
+  // lists again at it.
+  bool Apply(const StudioSettings& next);
+  // The demo's garden: the whole garden, seed 0, the catalogue's arguments,
+  // level 0.
+  bool ShowDemoGarden();
+
+  const StudioSettings& Settings() const { return settings_; }
+  const GardenFigures& Figures() const { return figures_; }
+  const std::string& Message() const { return message_; }
+  // Times of the last change that was applied: measuring it through the
+  // capture, and building it (growing or recording the level).
+  double MeasureMs() const { return measureMs_; }
+  double BuildMs() const { return buildMs_; }
+  // Changes that grew the plants again, since Start.
+  int Regrowths() const { return regrowths_; }
+
+  std::uint64_t TriangleBudget() const { return budget_; }
+  void SetTriangleBudget(std::uint64_t triangles) { budget_ = triangles; }
+
+  Camera& View() { return camera_; }
+  const Camera& View() const { return camera_; }
+
+  // Draws the scene into the bottom-left width x height of the drawable.
+  void Draw(int width, int height) const;
+
+  // The scene on show as a .glb, .gltf or .obj file (studio/output.h).
+  std::string Export(const std::string& path, bool allLevels) const;
+  // The last drawn view (Draw's width x height) as a PNG file.
+  std::string SavePicture(const std::string& path) const;
+
+  const std::string& TextureDir() const { return textureDir_; }
+
+ private:
+  bool NeedsRegrowth(const StudioSettings& next) const;
+
+  std::string textureDir_;
+  bool started_ = false;
+  StudioSettings settings_;   // on show
+  StudioSettings grownWith_;  // what the plant lists were grown with
+  std::size_t grownCount_ = 0;
+  GardenFigures figures_;
+  std::string message_;
+  double measureMs_ = 0, buildMs_ = 0;
+  int regrowths_ = 0;
+  std::uint64_t budget_ = kDefaultTriangleBudget;
+  Camera camera_;
+  mutable int drawnWidth_ = 0, drawnHeight_ = 0;
+};
+
+// "1,234,567".
+std::string GroupedNumber(std::uint64_t n);

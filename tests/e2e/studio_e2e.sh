@@ -1,0 +1,193 @@
+#!/usr/bin/env bash
+# End-to-end run of garden_studio in a virtual X server: the view it draws
+# at start is the demo's frame (garden_snapshot's picture of the same size),
+# a slider dragged with the mouse changes the garden (a new triangle count
+# on stdout and another picture), a .glb is exported through the file field
+# and the Export button (and passes the Khronos validator when node and
+# build/node_modules/gltf-validator are there), a PNG of the view is saved,
+# and the window's close request ends the program with exit code 0. Every
+# wait is bounded.
+#
+# Usage: studio_e2e.sh <garden_studio> <run folder> <wm_delete helper> <garden_snapshot> <source dir> <build dir>
+# Exit 77 (skipped) when Xvfb, xdotool or ImageMagick is missing.
+set -uo pipefail
+
+studio=$(realpath "$1")
+run_dir=$2
+wm_delete=$(realpath "$3")
+snapshot=$(realpath "$4")
+source_dir=$5
+build_dir=$6
+
+for tool in Xvfb xdotool xwininfo import compare convert identify timeout; do
+  if ! command -v "$tool" >/dev/null; then
+    echo "SKIP: $tool is not installed"
+    exit 77
+  fi
+done
+
+work=$(mktemp -d)
+xvfb_pid=""
+app_pid=""
+cleanup() {
+  if [ -n "$app_pid" ]; then
+    for child in $(pgrep -P "$app_pid" 2>/dev/null); do kill -KILL "$child" 2>/dev/null; done
+    kill -KILL "$app_pid" 2>/dev/null
+  fi
+  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
+  wait 2>/dev/null
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+fail() {
+  echo "FAIL: $*"
+  echo "--- studio output"
+  cat "$work/out.txt" 2>/dev/null
+  exit 1
+}
+
+# Xvfb picks a free display itself; -noreset keeps it up while the probes
+# below come and go.
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset 3>"$work/display" >"$work/xvfb.log" 2>&1 &
+xvfb_pid=$!
+display=""
+for _ in $(seq 1 100); do
+  display=$(head -n1 "$work/display" 2>/dev/null)
+  [ -n "$display" ] && break
+  kill -0 "$xvfb_pid" 2>/dev/null || break
+  sleep 0.1
+done
+[ -n "$display" ] || { cat "$work/xvfb.log"; fail "Xvfb did not start"; }
+export DISPLAY=":$display"
+for _ in $(seq 1 50); do
+  xdotool getmouselocation >/dev/null 2>&1 && break
+  sleep 0.1
+done
+xdotool getmouselocation >/dev/null 2>&1 || fail "the X server on $DISPLAY does not answer"
+
+# Waits up to $2 seconds for a line of the studio's output matching the
+# extended regular expression $1 after line $3 (default 0); leaves it in
+# $line and its number in $line_no.
+wait_line() {
+  local deadline=$((SECONDS + $2)) after=${3:-0} found
+  line=""
+  while [ "$SECONDS" -lt "$deadline" ]; do
+    found=$(tail -n +"$((after + 1))" "$work/out.txt" 2>/dev/null | grep -n -E -m1 "$1")
+    if [ -n "$found" ]; then
+      line_no=$((after + ${found%%:*}))
+      line=${found#*:}
+      return 0
+    fi
+    kill -0 "$app_pid" 2>/dev/null || return 1
+    sleep 0.2
+  done
+  return 1
+}
+lines() { wc -l <"$work/out.txt"; }
+triangles() { echo "$1" | grep -oE 'triangles=[0-9]+' | cut -d= -f2; }
+
+# The centre of widget $1, or the point at fraction $2 of its width, in
+# the window's coordinates: sets $px $py.
+widget() {
+  local rect
+  rect=$(grep -E "^studio: widget $1 " "$work/out.txt" | head -n1 | cut -d' ' -f4-)
+  [ -n "$rect" ] || fail "the studio did not print where '$1' is"
+  set -- "$1" "${2:-0.5}" $rect
+  px=$(awk -v x="$3" -v w="$5" -v f="$2" 'BEGIN { printf "%d", x + w * f }')
+  py=$(( $4 + $6 / 2 ))
+}
+click() { # widget, fraction of its width
+  widget "$1" "${2:-0.5}"
+  xdotool mousemove --window "$win" "$px" "$py" click 1
+}
+type_into() { # widget, text: a click selects the field's whole text, typing replaces it
+  click "$1" 0.5
+  sleep 0.5
+  xdotool type --delay 20 "$2"
+  sleep 0.5
+}
+shot() { import -window root "$1" 2>/dev/null; }
+changed() { compare -metric AE "$1" "$2" null: 2>&1 | cut -d' ' -f1; }
+
+# --- Start -----------------------------------------------------------------
+cd "$run_dir" || fail "no run folder $run_dir"
+timeout 300 "$studio" --print-widgets --size 1220x800 >"$work/out.txt" 2>&1 &
+app_pid=$!
+wait_line '^studio: widget ' 60 || fail "the studio did not lay its panel out"
+wait_line '^studio: scene=' 5 || fail "the studio did not announce its garden"
+start_triangles=$(triangles "$line")
+[ "$start_triangles" = 441448 ] || fail "the demo's garden draws 441448 triangles, the studio says $start_triangles"
+win=$(xwininfo -root -tree | grep -F '"Garden studio"' | head -n1 | awk '{print $1}')
+[ -n "$win" ] || fail "no window named Garden studio"
+
+# --- The view is the demo's frame ------------------------------------------
+after=$(lines)
+type_into picture_file "$work/start.png"
+click Save_picture
+wait_line '^studio: picture' 20 "$after" || fail "no picture was saved"
+echo "$line" | grep -q "^studio: picture $work/start.png" || fail "$line"
+[ "$(identify -format '%wx%h' "$work/start.png")" = 800x800 ] || fail "the picture is not the 800x800 view"
+"$snapshot" --size 800x800 --textures "$run_dir" "$work/demo.png" || fail "garden_snapshot failed"
+differ=$(changed "$work/start.png" "$work/demo.png")
+# The same frame on the same driver; a window's GLX surface and the
+# snapshot's EGL pbuffer may round a handful of pixels differently.
+[ "${differ%%.*}" -le 640 ] || fail "the studio's view differs from the demo's frame in $differ of 640000 pixels"
+echo "view: $differ pixels differ from garden_snapshot's frame"
+
+# --- A slider changes the garden --------------------------------------------
+shot "$work/before.png"
+after=$(lines)
+widget levels_Fico 0.5
+xdotool mousemove --window "$win" "$px" "$py" mousedown 1
+widget levels_Fico 0.02
+xdotool mousemove --window "$win" "$px" "$py"
+sleep 0.3
+xdotool mouseup 1
+wait_line '^studio: scene=' 30 "$after" || fail "dragging the fig's levels slider changed nothing"
+new_triangles=$(triangles "$line")
+[ "$new_triangles" -lt "$start_triangles" ] || fail "fewer levels, yet $new_triangles triangles"
+echo "fig's levels to 0: $start_triangles -> $new_triangles triangles"
+deadline=$((SECONDS + 30))
+pixels=0
+while [ "$SECONDS" -lt "$deadline" ]; do
+  shot "$work/after.png"
+  pixels=$(changed "$work/before.png" "$work/after.png")
+  [ "${pixels%%.*}" -gt 5000 ] && break
+  sleep 0.5
+done
+[ "${pixels%%.*}" -gt 5000 ] || fail "the picture did not change ($pixels pixels)"
+
+# --- Export and picture -------------------------------------------------------
+after=$(lines)
+type_into model_file "$work/garden.glb"
+click Export
+wait_line '^studio: export' 120 "$after" || fail "no export"
+echo "$line" | grep -q "^studio: exported $work/garden.glb" || fail "$line"
+[ "$(head -c 4 "$work/garden.glb")" = glTF ] || fail "garden.glb is not a binary glTF file"
+modules=${GLTF_VALIDATOR_DIR:-$build_dir/node_modules}
+if command -v node >/dev/null && [ -d "$modules/gltf-validator" ]; then
+  NODE_PATH="$modules" node "$source_dir/tests/export/validate_gltf.js" "$work/garden.glb" >"$work/report.txt" 2>&1 ||
+    { cat "$work/report.txt"; fail "the Khronos validator rejects the export"; }
+  echo "validator: $(tail -n1 "$work/report.txt")"
+else
+  echo "validator not installed: the export's check is skipped"
+fi
+after=$(lines)
+type_into picture_file "$work/changed.png"
+click Save_picture
+wait_line '^studio: picture' 20 "$after" || fail "no second picture"
+[ "$(identify -format '%wx%h' "$work/changed.png")" = 800x800 ] || fail "the second picture is not 800x800"
+[ "$(changed "$work/start.png" "$work/changed.png" | cut -d. -f1)" -gt 5000 ] || fail "the picture shows the old garden"
+
+# --- Close ---------------------------------------------------------------------
+"$wm_delete" "$win" || fail "could not send the close request"
+deadline=$((SECONDS + 30))
+while [ "$SECONDS" -lt "$deadline" ] && kill -0 "$app_pid" 2>/dev/null; do sleep 0.2; done
+kill -0 "$app_pid" 2>/dev/null && fail "the studio is still running after the close request"
+wait "$app_pid"
+code=$?
+app_pid=""
+[ "$code" -eq 0 ] || fail "exit code $code"
+grep -q '^studio: closed' "$work/out.txt" || fail "the studio did not close its window"
+echo "PASS"

@@ -1,0 +1,204 @@
+// The studio's changes: what each kind rebuilds, what the figures say,
+// which changes are refused and that a refused one leaves the garden, and
+// that the GL objects stay flat over many rebuilds.
+#include <malloc.h>
+
+#include <chrono>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "plants/detail.h"
+#include "studio_fixture.h"
+
+namespace {
+
+using studiotest::LivePlant;
+using studiotest::Positions;
+using studiotest::StudioTest;
+
+// The live garden's shown plants against the export tool's scene for the
+// same settings, plant by plant.
+void ExpectToolsGarden(const Studio& studio) {
+  const GardenScene scene = studiotest::ToolScene(studio.Settings());
+  std::size_t next = 0;
+  for (std::size_t i = 0; i < GardenPlants.size(); ++i) {
+    if (!SceneShows(studio.Settings(), i)) continue;
+    ASSERT_LT(next, scene.plants.size());
+    EXPECT_EQ(scene.plants[next].name, GardenPlants[i].list);
+    EXPECT_EQ(Positions(LivePlant(i)), Positions(scene.plants[next].parts)) << GardenPlants[i].list;
+    ++next;
+  }
+}
+
+TEST_F(StudioTest, StartsWithTheDemosGarden) {
+  const GardenFigures& f = studio->Figures();
+  // The whole frame of garden_report: the ten plants and the ground.
+  EXPECT_EQ(f.vertices, 478'788u);
+  EXPECT_EQ(f.triangles, 441'448u);
+  EXPECT_EQ(f.plants.size(), 10u);
+  ExpectToolsGarden(*studio);
+}
+
+// The figures are read from the recorded lists without running them; here
+// they are held to what running each list emits.
+TEST_F(StudioTest, FiguresAreWhatTheListsDrawWhenRun) {
+  const std::vector<std::pair<const char*, std::function<void(StudioSettings&)>>> cases = {
+      {"the demo's garden", [](StudioSettings&) {}},
+      {"another seed", [](StudioSettings& s) { s.seed = 12345; }},
+      {"level of detail 2", [](StudioSettings& s) { s.lod = 2; }},
+      {"other arguments",
+       [](StudioSettings& s) {
+         s.arguments[1] = {5, 5};
+         s.arguments[6] = {9, -1};
+         s.arguments[8] = {3, 20};
+       }},
+      {"the mangrove alone", [](StudioSettings& s) { s.plant = 5; }},
+  };
+  for (const auto& [what, edit] : cases) {
+    SCOPED_TRACE(what);
+    StudioSettings s;
+    edit(s);
+    studio->Apply(s);
+    ASSERT_EQ(studio->Settings(), s);
+    const GardenFigures& f = studio->Figures();
+    std::uint64_t vertices = f.ground.vertices, triangles = f.ground.triangles;
+    for (std::size_t i = 0; i < f.plants.size(); ++i) {
+      ExecuteCapturedList(*GardenPlants[i].id);
+      std::uint64_t drawn = 0;
+      for (const CapturedPrimitive& p : CapturedPrimitives()) drawn += TrianglesFor(p.mode, p.count);
+      EXPECT_EQ(f.plants[i].vertices, CapturedVertexCount()) << f.plants[i].list;
+      EXPECT_EQ(f.plants[i].triangles, drawn) << f.plants[i].list;
+      EXPECT_EQ(f.plants[i].shown, SceneShows(s, i));
+      if (f.plants[i].shown) {
+        vertices += f.plants[i].vertices;
+        triangles += f.plants[i].triangles;
+      }
+    }
+    EXPECT_EQ(f.vertices, vertices);
+    EXPECT_EQ(f.triangles, triangles);
+    EXPECT_EQ(f.ground.triangles, 2u);
+  }
+}
+
+// A script of changes from the demo's garden; after each, the garden on
+// show is the export tool's for the same settings.
+TEST_F(StudioTest, EachKindOfChangeRebuildsWhatItShould) {
+  struct Step {
+    const char* what;
+    std::function<void(StudioSettings&)> edit;
+    bool regrows;  // plants grown again from the first draw
+  };
+  const std::vector<Step> steps = {
+      {"the seed", [](StudioSettings& s) { s.seed = 7; }, true},
+      {"one plant's levels", [](StudioSettings& s) { s.arguments[1].levels = 3; }, true},
+      {"one plant's quality", [](StudioSettings& s) { s.arguments[9].quality = 20; }, true},
+      {"the level of detail alone", [](StudioSettings& s) { s.lod = 1; }, false},
+      {"the scene, to one plant", [](StudioSettings& s) { s.plant = 3; }, false},
+      {"a plant the scene does not need", [](StudioSettings& s) { s.arguments[5].quality = 5; }, false},
+      {"a plant the scene needs", [](StudioSettings& s) { s.arguments[2].levels = 9; }, true},
+      {"the scene, back to the garden", [](StudioSettings& s) { s.plant = kWholeGarden; }, true},
+      {"the level of detail back to 0", [](StudioSettings& s) { s.lod = 0; }, false},
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.what);
+    const int regrowths = studio->Regrowths();
+    std::vector<GLuint> ids;
+    for (const GardenPlant& p : GardenPlants) ids.push_back(*p.id);
+    ASSERT_TRUE(Change(step.edit));
+    EXPECT_EQ(studio->Regrowths() - regrowths, step.regrows ? 1 : 0);
+    if (!step.regrows) {
+      for (std::size_t i = 0; i < GardenPlants.size(); ++i) EXPECT_EQ(*GardenPlants[i].id, ids[i]);
+    }
+    EXPECT_EQ(RecordedDetailLevel(), studio->Settings().lod);
+    ExpectToolsGarden(*studio);
+  }
+  // The demo garden button: the catalogue's garden again.
+  ASSERT_TRUE(studio->ShowDemoGarden());
+  EXPECT_EQ(studio->Settings(), StudioSettings{});
+  EXPECT_EQ(studio->Figures().triangles, 441'448u);
+  ExpectToolsGarden(*studio);
+  EXPECT_FALSE(studio->ShowDemoGarden()) << "no change, nothing to do";
+}
+
+TEST_F(StudioTest, RefusedChangesLeaveTheGarden) {
+  studio->SetTriangleBudget(500'000);  // the demo's garden draws 441,448
+  ASSERT_TRUE(Change([](StudioSettings& s) { s.seed = 3; }));
+  struct Case {
+    const char* what;
+    std::function<void(StudioSettings&)> edit;
+    const char* message;  // what the refusal says
+  };
+  const std::vector<Case> cases = {
+      {"over the budget", [](StudioSettings& s) { s.arguments[1].levels = 5; }, "over the budget of 500,000"},
+      {"quality 0", [](StudioSettings& s) { s.arguments[0].quality = 0; }, "quality of Cespuglio must be 1..64"},
+      {"quality 65", [](StudioSettings& s) { s.arguments[3].quality = 65; }, "quality of Pino must be 1..64"},
+      {"levels 8", [](StudioSettings& s) { s.arguments[4].levels = 8; }, "levels of Dracena must be 0..7"},
+      {"levels 41", [](StudioSettings& s) { s.arguments[9].levels = 41; }, "levels of Canna[2] must be 0..40"},
+      {"levels for the grass", [](StudioSettings& s) { s.arguments[6].levels = 2; }, "Erba has no levels"},
+      {"level of detail 3", [](StudioSettings& s) { s.lod = 3; }, "level of detail must be 0..2"},
+      {"no such plant", [](StudioSettings& s) { s.plant = 10; }, "no plant 10"},
+  };
+  const StudioSettings before = studio->Settings();
+  const std::uint64_t triangles = studio->Figures().triangles;
+  const int regrowths = studio->Regrowths();
+  const std::size_t lists = CapturedListCount();
+  std::vector<std::vector<float>> plants;
+  for (std::size_t i = 0; i < GardenPlants.size(); ++i) plants.push_back(Positions(LivePlant(i)));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_FALSE(Change(c.edit));
+    EXPECT_EQ(studio->Message().rfind("refused: ", 0), 0u) << studio->Message();
+    EXPECT_NE(studio->Message().find(c.message), std::string::npos) << studio->Message();
+    EXPECT_EQ(studio->Settings(), before);
+    EXPECT_EQ(studio->Figures().triangles, triangles);
+    EXPECT_EQ(studio->Regrowths(), regrowths);
+    EXPECT_EQ(CapturedListCount(), lists);
+    for (std::size_t i = 0; i < GardenPlants.size(); ++i) EXPECT_EQ(Positions(LivePlant(i)), plants[i]);
+  }
+  // The next change that fits is built, and clears the message.
+  EXPECT_TRUE(Change([](StudioSettings& s) { s.lod = 2; }));
+  EXPECT_EQ(studio->Message(), "");
+}
+
+// The largest garden the ranges allow would draw billions of triangles: it
+// is measured from the lists in moments and refused, never built or drawn.
+TEST_F(StudioTest, TheLargestGardenIsRefusedAtOnce) {
+  StudioSettings huge;
+  for (std::size_t i = 0; i < kPlantCalls.size(); ++i) {
+    huge.arguments[i] = {kMaxQuality, kPlantCalls[i].levels < 0 ? -1 : kPlantCalls[i].maxLevels};
+  }
+  const auto start = std::chrono::steady_clock::now();
+  EXPECT_FALSE(studio->Apply(huge));
+  const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  EXPECT_LT(seconds, 30.0);
+  EXPECT_NE(studio->Message().find("over the budget of 20,000,000"), std::string::npos) << studio->Message();
+  EXPECT_EQ(studio->Figures().triangles, 441'448u);
+}
+
+TEST_F(StudioTest, ListsTexturesAndMemoryStayFlatOverRepeatedRebuilds) {
+#ifdef __SANITIZE_ADDRESS__
+  constexpr int kRebuilds = 100;  // unoptimised and instrumented
+#else
+  constexpr int kRebuilds = 1000;
+#endif
+  const std::size_t textures = CapturedTextureCount();
+  EXPECT_EQ(textures, 16u);  // the garden's 15 and the fixture's other one
+  std::size_t heapAtWarm = 0;
+  for (int i = 1; i <= kRebuilds; ++i) {
+    // Every step grows the plants again: seeds, arguments and levels change.
+    ASSERT_TRUE(Change([i](StudioSettings& s) {
+      s.seed = i % 5;
+      s.arguments[1].quality = 8 + i % 7;
+      s.lod = i % 3;
+    }));
+    ASSERT_EQ(CapturedListCount(), studio->Figures().lists) << "rebuild " << i;
+    ASSERT_EQ(CapturedTextureCount(), textures) << "rebuild " << i;
+    if (i == kRebuilds / 10) heapAtWarm = mallinfo2().uordblks;
+  }
+  EXPECT_EQ(studio->Regrowths(), kRebuilds);
+  const std::size_t heap = mallinfo2().uordblks;
+  EXPECT_LT(heap, heapAtWarm + 4u * 1024 * 1024) << "heap in use grew from " << heapAtWarm << " to " << heap;
+}
+
+}  // namespace

@@ -1,0 +1,91 @@
+// What the studio writes: its export is the export tool's, byte for byte,
+// for the same scene; bad outputs are errors that leave nothing behind;
+// the garden on show is untouched by an export; the view's picture is a
+// PNG of the size drawn.
+#include <functional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "studio_fixture.h"
+
+namespace {
+
+using exporttest::ReadFile;
+using exporttest::RunResult;
+using exporttest::RunTool;
+using exporttest::ScratchDir;
+using exporttest::ToolPath;
+using studiotest::LivePlant;
+using studiotest::Positions;
+using studiotest::StudioTest;
+
+TEST_F(StudioTest, ExportWritesWhatTheExportToolWrites) {
+  struct Case {
+    const char* what;
+    std::function<void(StudioSettings&)> edit;
+    const char* file;
+    bool allLevels;
+    const char* toolOptions;
+  };
+  const std::vector<Case> cases = {
+      {"the demo's garden", [](StudioSettings&) {}, "garden.glb", false, ""},
+      {"one plant with its own arguments", [](StudioSettings& s) { s.plant = 1; s.arguments[1] = {5, 3}; },
+       "fig.gltf", false, "--plant Fico --quality 5 --levels 3"},
+      {"another seed at level 2", [](StudioSettings& s) { s.seed = 99; s.lod = 2; }, "seed.glb", false,
+       "--seed 99 --lod 2"},
+      {"a cane, every level, as OBJ", [](StudioSettings& s) { s.plant = 8; }, "cane.obj", true,
+       "--plant Canna[1] --lods"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    studio->ShowDemoGarden();
+    StudioSettings s = studio->Settings();
+    c.edit(s);
+    if (s != studio->Settings()) {
+      ASSERT_TRUE(studio->Apply(s));
+    }
+    const std::size_t lists = CapturedListCount();
+    const std::vector<float> fig = Positions(LivePlant(1));
+
+    ScratchDir mine("studio-export-mine"), tools("studio-export-tool");
+    ASSERT_EQ(studio->Export(mine / c.file, c.allLevels), "");
+    const RunResult r = RunTool(ToolPath("garden_export") + " --textures '" + exporttest::RunFolder() + "' " +
+                                    c.toolOptions + " '" + (tools / c.file) + "'",
+                                tools / "err.txt");
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    ASSERT_EQ(mine.Files(), tools.Files());
+    for (const std::string& f : mine.Files()) EXPECT_EQ(ReadFile(mine / f), ReadFile(tools / f)) << f;
+
+    EXPECT_EQ(CapturedListCount(), lists) << "the garden on show keeps its lists";
+    EXPECT_EQ(Positions(LivePlant(1)), fig);
+  }
+  // Exports and measures set the garden aside and put it back: grown again
+  // afterwards, it binds its own textures.
+  ASSERT_TRUE(Change([](StudioSettings& s) { s = StudioSettings{}; s.seed = 5; }));
+  studiotest::ExpectOwnTextures();
+  EXPECT_EQ(CapturedTextureCount(), 16u);
+}
+
+TEST_F(StudioTest, BadOutputsAreErrorsThatLeaveNothingBehind) {
+  ScratchDir dir("studio-bad-output");
+  const std::string missing = dir / "no-such-folder/garden.glb";
+  EXPECT_EQ(studio->Export(dir / "garden.txt", false),
+            "output '" + (dir / "garden.txt") + "' must end in .gltf, .glb or .obj");
+  EXPECT_EQ(studio->Export(missing, false).rfind("cannot write '" + missing + "'", 0), 0u);
+  studio->Draw(64, 48);
+  EXPECT_EQ(studio->SavePicture(dir / "view.jpg"), "picture '" + (dir / "view.jpg") + "' must end in .png");
+  EXPECT_EQ(studio->SavePicture(dir / "no-such-folder/view.png").rfind("cannot write", 0), 0u);
+  EXPECT_EQ(dir.Files(), std::set<std::string>{});
+}
+
+TEST_F(StudioTest, PictureIsAPngOfTheViewDrawn) {
+  ScratchDir dir("studio-picture");
+  studio->Draw(320, 200);
+  ASSERT_EQ(studio->SavePicture(dir / "view.png"), "");
+  const RgbaImage image = exporttest::DecodePng(ReadFile(dir / "view.png"));
+  EXPECT_EQ(image.width, 320);
+  EXPECT_EQ(image.height, 200);
+}
+
+}  // namespace
