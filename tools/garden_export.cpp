@@ -1,8 +1,9 @@
 // garden_export: builds the garden through the GL capture, as the demo
 // builds it, and writes it as glTF 2.0 (.gltf with the buffer embedded, or
-// .glb) or as Wavefront OBJ with its MTL file and PNG textures.
+// .glb), as Wavefront OBJ with its MTL file and PNG textures, or as one
+// web page (.html) that shows it with three.js.
 //
-// Usage: garden_export [options] OUTPUT.{gltf,glb,obj}
+// Usage: garden_export [options] OUTPUT.{gltf,glb,obj,html}
 //   --plant NAME    only this plant, by its list name (Fico, Canna[2], ...)
 //   --seed N        RandSeed (default 0: the demo's garden)
 //   --quality N     the plant's generator Quality (with --plant)
@@ -10,7 +11,8 @@
 //   --lod N         level of detail 0 (the demo's plants, the default), 1 or 2
 //   --lods          all three levels: glTF nodes carry the lighter levels
 //                   with MSFT_lod; OBJ writes OUTPUT_LOD1.obj and
-//                   OUTPUT_LOD2.obj beside OUTPUT.obj
+//                   OUTPUT_LOD2.obj beside OUTPUT.obj; the page switches
+//                   levels with the distance
 //   --textures DIR  folder with the texture files (default: build/run)
 //   --stats         print vertex and triangle counts and the time taken
 //
@@ -25,6 +27,7 @@
 
 #include "export/folders.h"
 #include "export/gltf.h"
+#include "export/html.h"
 #include "export/numbers.h"
 #include "export/obj.h"
 #include "export/scene.h"
@@ -41,6 +44,15 @@ std::string Extension(const std::string& path) {
   std::string ext = std::filesystem::path(path).extension().string();
   for (char& c : ext) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
   return ext;
+}
+
+// The page's title: what was exported.
+std::string PageTitle(const SceneRequest& request) {
+  std::string title = request.plant.empty() ? "Garden" : "Garden: " + request.plant;
+  if (request.seed != 0) title += ", seed " + std::to_string(request.seed);
+  if (request.lod != 0) title += ", level of detail " + std::to_string(request.lod);
+  if (request.allLevels) title += ", levels of detail";
+  return title;
 }
 
 }  // namespace
@@ -77,7 +89,7 @@ int main(int argc, char** argv) {
     }
     if (name == "--help") {
       std::puts("usage: garden_export [--plant NAME] [--seed N] [--quality N] [--levels N] [--lod N | --lods] "
-                "[--textures DIR] [--stats] OUTPUT.{gltf,glb,obj}");
+                "[--textures DIR] [--stats] OUTPUT.{gltf,glb,obj,html}");
       return 0;
     }
     if (!hasValue) {
@@ -100,10 +112,14 @@ int main(int argc, char** argv) {
       return Fail("unknown option '" + name + "'");
     }
   }
-  if (output.empty()) return Fail("no output path (OUTPUT.gltf, OUTPUT.glb or OUTPUT.obj)");
-  const std::string ext = Extension(output);
-  if (ext != ".gltf" && ext != ".glb" && ext != ".obj") {
-    return Fail("output '" + output + "' must end in .gltf, .glb or .obj");
+  if (output.empty()) return Fail("no output path (OUTPUT.gltf, OUTPUT.glb, OUTPUT.obj or OUTPUT.html)");
+  std::string ext = Extension(output);
+  if (ext == ".htm") ext = ".html";
+  if (ext != ".gltf" && ext != ".glb" && ext != ".obj" && ext != ".html") {
+    return Fail("output '" + output + "' must end in .gltf, .glb, .obj or .html");
+  }
+  if (ext == ".html" && !HtmlPageAvailable()) {
+    return Fail("this build cannot write web pages: node and npm were missing when it was built");
   }
   if (std::string e = CheckSceneRequest(request); !e.empty()) return Fail(e);
   if (!textureDirGiven) request.textureDir = DefaultTextureDir();
@@ -126,6 +142,8 @@ int main(int argc, char** argv) {
     error = files.Add(output, EncodeGltf(scene));
   } else if (ext == ".glb") {
     error = files.Add(output, EncodeGlb(scene));
+  } else if (ext == ".html") {
+    error = files.Add(output, EncodeHtml(scene, PageTitle(request)));
   } else {
     const std::filesystem::path path(output);
     const std::string stem = path.stem().string();
