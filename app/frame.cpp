@@ -53,6 +53,11 @@ void Quad(float X1, float Y1, float Z1, float X2, float Y2, float Z2, float X3, 
 }
 
 void OpenGL_Draw() {
+  BeginGardenFrame();
+  DrawGarden();
+}
+
+void BeginGardenFrame() {
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
   glLoadIdentity();
   OpenGL_Draw2D();
@@ -65,8 +70,6 @@ void OpenGL_Draw() {
   SetGLMouseMove(GL_M0, 2);
   // Placed after the camera, the light stays fixed in the garden.
   PutGLPointLight(GL_LIGHT0, 0, -10, 10, 0, 0.1f);
-
-  DrawGarden();
 }
 
 void DrawGarden() {

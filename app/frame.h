@@ -32,9 +32,15 @@ extern const std::array<GardenPlacement, 10> GardenLayout;
 // view, the camera and the light are set.
 void DrawGarden();
 
-// Draws the whole frame. Needs a current context, the model-view matrix as
-// current matrix and the window size in Width and Height.
+// Draws the whole frame: BeginGardenFrame, then DrawGarden. Needs a current
+// context, the model-view matrix as current matrix and the window size in
+// Width and Height.
 void OpenGL_Draw();
+
+// The frame up to the garden: clears, runs the per-frame hooks, sets the
+// fixed view and the mouse camera and places the light. What is drawn
+// after it stands in the garden's coordinates.
+void BeginGardenFrame();
 
 // Per-frame hooks, called in this order by OpenGL_Draw. The first resets
 // the viewport, projection and fixed state; the other two are empty.

@@ -12,6 +12,7 @@ import {
   ColorManagement,
   DoubleSide,
   LOD,
+  LinearFilter,
   LinearSRGBColorSpace,
   MathUtils,
   MeshLambertMaterial,
@@ -104,7 +105,7 @@ function makeRenderer(canvas) {
     reason = String(e.message || e);
   }
   if (!context) {
-    throw new Error('This page draws the garden with WebGL 2, and this browser could not start it' +
+    throw new Error('This page draws the garden with WebGL 2, and this browser could not start WebGL' +
                     (reason ? ` (${reason})` : '') + '. Turn on WebGL or hardware acceleration, or open the page in another browser.');
   }
   const renderer = new WebGLRenderer({ canvas, context, antialias: false });
@@ -121,6 +122,10 @@ function glMaterial(source, cache) {
   const map = source.map || null;
   if (map) {
     map.colorSpace = NoColorSpace;
+    // The demo's textures have no mipmaps and GL_LINEAR both ways; the
+    // alpha test of distant leaves depends on it.
+    map.minFilter = LinearFilter;
+    map.generateMipmaps = false;
     map.needsUpdate = true;
   }
   m = new MeshLambertMaterial({
