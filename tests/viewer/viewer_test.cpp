@@ -300,4 +300,44 @@ TEST(ViewerPage, SaysWhenWebGLCannotStart) {
   EXPECT_EQ(info["console"].Size(), 0u);
 }
 
+// The page names the plants in its list and under the pointer, and its
+// button puts the camera back where the demo's view puts the eye.
+TEST(ViewerPage, NamesThePlantsAndResetsTheView) {
+  if (const std::string missing = MissingBrowser(); !missing.empty()) GTEST_SKIP() << missing;
+  ScratchDir dir("viewer-names");
+  const std::string page = dir / "garden.html";
+  RunTool("garden_export", page, dir);
+  // The fig's trunk, a unit above the ground in front of nothing else.
+  const auto [x, y] = exporttest::ProjectStartView(0, 1, 1, kWidth, kHeight);
+  const std::string hover =
+      "(() => { document.getElementById('view').dispatchEvent(new PointerEvent('pointermove', {clientX: " +
+      std::to_string(x) + ", clientY: " + std::to_string(y) +
+      ", bubbles: true}));"
+      " return new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(() => {"
+      " const tip = document.getElementById('tip'), entry = document.querySelector('#plants li.hover');"
+      " r([tip.hidden ? '' : tip.textContent, entry ? entry.textContent : '']); }))); })()";
+  const std::string camera = "gardenViewer.camera.position.toArray().concat(gardenViewer.controls.target.toArray())";
+  const Json info = OpenPage(page, {"--eval", "[...document.querySelectorAll('#plants li')].map((li) => li.textContent)",
+                                    "--eval", hover, "--eval",
+                                    "gardenViewer.camera.position.set(12, 3, -9); gardenViewer.controls.update()",
+                                    "--eval", "document.getElementById('reset').click()", "--eval", camera},
+                             dir);
+  ASSERT_EQ(info.kind, Json::Kind::Object);
+  ASSERT_EQ(info["state"].text, "ready") << info["message"].text;
+  const Json& list = info["evals"][0];
+  const std::vector<std::string> names = GardenListNames();
+  ASSERT_EQ(list.Size(), names.size());
+  for (std::size_t i = 0; i < names.size(); ++i) EXPECT_EQ(list[i].text, names[i]);
+  EXPECT_EQ(info["evals"][1][0].text, "Fico");
+  EXPECT_EQ(info["evals"][1][1].text, "Fico");
+
+  // The eye of glTranslatef(0, -1, -20) * glRotatef(30, 1, 0, 0): (0, 1, 20)
+  // turned by -30 degrees about x; it looks at the point 20 ahead.
+  const double c = std::cos(30 * M_PI / 180), s = std::sin(30 * M_PI / 180);
+  const double expected[6] = {0, c + 20 * s, 20 * c - s, 0, c, -s};
+  const Json& reset = info["evals"][4];
+  ASSERT_EQ(reset.Size(), 6u);
+  for (int i = 0; i < 6; ++i) EXPECT_NEAR(reset[static_cast<std::size_t>(i)].number, expected[i], 1e-4) << i;
+}
+
 }  // namespace
