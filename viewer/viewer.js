@@ -230,8 +230,10 @@ async function start() {
 
   // The camera where the frame's view puts the eye: the inverse of
   // translate(0, -VIEW_DOWN, -VIEW_BACK) * rotateX(VIEW_TILT). The orbit
-  // turns about the point VIEW_BACK ahead on the line of sight, which the
-  // demo's mouse camera turns about too.
+  // controls keep their target in the middle of the view, so the orbit
+  // turns about the point VIEW_BACK ahead on the line of sight: VIEW_DOWN
+  // above the garden's origin in the view, about which the demo's mouse
+  // camera turns the garden.
   const camera = new PerspectiveCamera(FOV, window.innerWidth / window.innerHeight, NEAR, FAR);
   const xAxis = new Vector3(1, 0, 0);
   const controls = new OrbitControls(camera, canvas);
@@ -290,7 +292,9 @@ async function start() {
     const e = lastEvent;
     pointer.set((e.clientX / window.innerWidth) * 2 - 1, -(e.clientY / window.innerHeight) * 2 + 1);
     raycaster.setFromCamera(pointer, camera);
-    const hit = raycaster.intersectObjects(plants, true)[0];
+    // The ray meets every level of a plant; the first hit on what is drawn.
+    const shown = (o) => { for (; o; o = o.parent) if (!o.visible) return false; return true; };
+    const hit = raycaster.intersectObjects(plants, true).find((h) => shown(h.object));
     let plant = hit ? hit.object : null;
     while (plant && !entries.has(plant)) plant = plant.parent;
     if (hovered !== plant) {
