@@ -221,7 +221,21 @@ std::pair<std::string, std::vector<std::uint8_t>> Build(const GardenScene& scene
   return {j, std::move(b.bin)};
 }
 
-std::string Base64(const std::vector<std::uint8_t>& data) {
+void PutU32(std::vector<std::uint8_t>& out, std::uint32_t v) {
+  for (int i = 0; i < 4; ++i) out.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
+}
+
+}  // namespace
+
+std::string FloatText(float v) {
+  if (!std::isfinite(v)) v = 0;  // JSON has no infinities or NaN
+  if (v == 0) v = 0;             // no "-0"
+  char buf[32];
+  const auto r = std::to_chars(buf, buf + sizeof buf, v);
+  return std::string(buf, r.ptr);
+}
+
+std::string Base64(std::span<const std::uint8_t> data) {
   static constexpr char kDigits[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
   std::string out;
   out.reserve((data.size() + 2) / 3 * 4);
@@ -235,20 +249,6 @@ std::string Base64(const std::vector<std::uint8_t>& data) {
     out += i + 2 < data.size() ? kDigits[n & 63] : '=';
   }
   return out;
-}
-
-void PutU32(std::vector<std::uint8_t>& out, std::uint32_t v) {
-  for (int i = 0; i < 4; ++i) out.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
-}
-
-}  // namespace
-
-std::string FloatText(float v) {
-  if (!std::isfinite(v)) v = 0;  // JSON has no infinities or NaN
-  if (v == 0) v = 0;             // no "-0"
-  char buf[32];
-  const auto r = std::to_chars(buf, buf + sizeof buf, v);
-  return std::string(buf, r.ptr);
 }
 
 std::string EncodeGltf(const GardenScene& scene) {

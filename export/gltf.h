@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,9 @@
 std::string EncodeGltf(const GardenScene& scene);
 // A .glb file: the same JSON and the buffer in binary chunks.
 std::vector<std::uint8_t> EncodeGlb(const GardenScene& scene);
+
+// Base64 with padding (RFC 4648), as data URIs and the garden page carry it.
+std::string Base64(std::span<const std::uint8_t> data);
 
 // Shortest text that reads back as the same float ("0.4", "-2", "1e-08").
 std::string FloatText(float v);

@@ -4,6 +4,7 @@
 #include <filesystem>
 
 #include "export/gltf.h"
+#include "export/html.h"
 #include "export/obj.h"
 #include "export/staged_files.h"
 #include "textures/image_write.h"
@@ -13,17 +14,28 @@ namespace {
 std::string Extension(const std::string& path) {
   std::string ext = std::filesystem::path(path).extension().string();
   for (char& c : ext) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return ext;
+  return ext == ".htm" ? ".html" : ext;
 }
 
 }  // namespace
 
 std::string CheckSceneExtension(const std::string& path) {
   const std::string ext = Extension(path);
-  if (ext != ".gltf" && ext != ".glb" && ext != ".obj") {
-    return "output '" + path + "' must end in .gltf, .glb or .obj";
+  if (ext != ".gltf" && ext != ".glb" && ext != ".obj" && ext != ".html") {
+    return "output '" + path + "' must end in .gltf, .glb, .obj or .html";
+  }
+  if (ext == ".html" && !HtmlPageAvailable()) {
+    return "this build cannot write web pages: node and npm were missing when it was built";
   }
   return {};
+}
+
+std::string ScenePageTitle(const SceneRequest& request) {
+  std::string title = request.plant.empty() ? "Garden" : "Garden: " + request.plant;
+  if (request.seed != 0) title += ", seed " + std::to_string(request.seed);
+  if (request.lod != 0) title += ", level of detail " + std::to_string(request.lod);
+  if (request.allLevels) title += ", levels of detail";
+  return title;
 }
 
 std::string CheckSceneOutput(const std::string& path) {
@@ -33,7 +45,7 @@ std::string CheckSceneOutput(const std::string& path) {
   return probe.Add(path, std::string());
 }
 
-std::string WriteSceneFiles(const GardenScene& scene, const std::string& path) {
+std::string WriteSceneFiles(const GardenScene& scene, const std::string& path, const std::string& pageTitle) {
   const std::string ext = Extension(path);
   StagedFiles files;
   std::string error;
@@ -41,6 +53,9 @@ std::string WriteSceneFiles(const GardenScene& scene, const std::string& path) {
     error = files.Add(path, EncodeGltf(scene));
   } else if (ext == ".glb") {
     error = files.Add(path, EncodeGlb(scene));
+  } else if (ext == ".html") {
+    if (std::string e = CheckSceneExtension(path); !e.empty()) return e;
+    error = files.Add(path, EncodeHtml(scene, pageTitle));
   } else if (ext == ".obj") {
     const std::filesystem::path output(path);
     const std::string stem = output.stem().string();

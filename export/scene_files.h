@@ -1,8 +1,9 @@
 // A garden scene written to the files its output path names: by the path's
-// extension (any case) a .glb, a .gltf with the buffer embedded, or a .obj
-// with <stem>.mtl, the textures as <stem>_<label>.png and, for a scene with
-// all levels, <stem>_LOD1.obj and <stem>_LOD2.obj beside it. The files are
-// written as one set through StagedFiles: all of them or none.
+// extension (any case) a .glb, a .gltf with the buffer embedded, a web page
+// (.html or .htm, export/html.h), or a .obj with <stem>.mtl, the textures as
+// <stem>_<label>.png and, for a scene with all levels, <stem>_LOD1.obj and
+// <stem>_LOD2.obj beside it. The files are written as one set through
+// StagedFiles: all of them or none.
 #pragma once
 
 #include <string>
@@ -18,6 +19,12 @@ std::string CheckSceneExtension(const std::string& path);
 // an empty string or a one-line error.
 std::string CheckSceneOutput(const std::string& path);
 
-// Encodes and writes the scene. Returns an empty string or a one-line
-// error; on error nothing new is left behind and old files stay whole.
-std::string WriteSceneFiles(const GardenScene& scene, const std::string& path);
+// The title of a web page of the scene a request asks for ("Garden: Fico,
+// seed 3", ...).
+std::string ScenePageTitle(const SceneRequest& request);
+
+// Encodes and writes the scene (`pageTitle` is the title of a web page).
+// Returns an empty string or a one-line error; on error nothing new is left
+// behind and old files stay whole.
+std::string WriteSceneFiles(const GardenScene& scene, const std::string& path,
+                            const std::string& pageTitle = "Garden");

@@ -8,6 +8,7 @@
 #include "app/frame.h"
 #include "app/setup.h"
 #include "export/folders.h"
+#include "export/scene.h"
 #include "plants/detail.h"
 #include "platform/headless.h"
 #include "render/gl.h"
@@ -48,6 +49,15 @@ RgbaImage ReadFrame(std::int32_t width, std::int32_t height) {
 }
 
 std::string RenderSnapshot(const SnapshotRequest& request, RgbaImage& image) {
+  GLuint* plantList = nullptr;
+  if (!request.plant.empty()) {
+    SceneRequest scene;
+    scene.plant = request.plant;
+    if (std::string e = CheckSceneRequest(scene); !e.empty()) return e;
+    for (const GardenPlant& p : GardenPlants) {
+      if (request.plant == p.list) plantList = p.id;
+    }
+  }
   // Offscreen surfaces only: never open a display, even when there is one.
   setenv("SDL_VIDEODRIVER", "offscreen", 1);
   MaskFloatingPointExceptions();
@@ -71,7 +81,12 @@ std::string RenderSnapshot(const SnapshotRequest& request, RgbaImage& image) {
       Depth = request.depth;
       // The demo's frame: clear, draw; the frame is read before any swap.
       glClear(GL_COLOR_BUFFER_BIT);
-      OpenGL_Draw();
+      if (plantList) {
+        DrawGardenView();
+        glCallList(*plantList);
+      } else {
+        OpenGL_Draw();
+      }
       glFinish();
       image = ReadFrame(Width, Height);
     }

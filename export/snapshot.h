@@ -1,7 +1,9 @@
 // One frame of the garden rendered by the system's GL (Mesa) without a
 // window on screen: SDL's offscreen video driver gives the demo's window
 // code an EGL surface, and the frame is drawn exactly as the demo draws it,
-// with the camera angles and depth given, then read back.
+// with the camera angles and depth given, then read back. With a plant
+// named, the frame is the same but draws that plant's list alone, unplaced
+// and without the ground: the plant garden_export --plant writes.
 #pragma once
 
 #include <cstdint>
@@ -18,10 +20,11 @@ struct SnapshotRequest {
   std::int32_t seed = 0;   // RandSeed; 0 is the demo's garden
   std::string textureDir;  // folder holding the texture files
   std::int32_t lod = 0;    // level of detail (0..2): the garden recorded at it after being built
+  std::string plant;       // a list name: that plant alone at the origin, no ground; empty: the garden
 };
 
 // Renders the frame into `image` (opaque RGBA, top row first). Returns an
-// empty string or a one-line error.
+// empty string or a one-line error (also for an unknown plant).
 std::string RenderSnapshot(const SnapshotRequest& request, RgbaImage& image);
 
 // Reads the colour buffer of the current context (the back buffer after a

@@ -6,12 +6,13 @@ set -euo pipefail
 packages=(
   build-essential cmake pkg-config
   libsdl2-dev libgl1 libgl1-mesa-dri libglu1-mesa libegl1 libegl-mesa0
-  googletest libgtest-dev libpng-dev
+  googletest libgtest-dev libpng-dev zlib1g-dev
   libimgui-dev libgl-dev
   clang libclang-rt-14-dev
   xvfb xauth xdotool x11-utils imagemagick xfonts-base
   valgrind
   strace dpkg-dev lintian desktop-file-utils file
+  chromium
 )
 
 missing=()
@@ -21,8 +22,9 @@ for p in "${packages[@]}"; do
   fi
 done
 
-# Node.js and npm (the glTF validator, the web viewer's build): the
-# machine's own when it has them, Debian's otherwise.
+# Node.js and npm (the web viewer's build, the glTF validator and the
+# browser tests' driver): the machine's own when it has them, Debian's
+# otherwise. Chromium is Debian's: the browser tests never download one.
 if ! command -v npm >/dev/null; then missing+=(nodejs npm); fi
 
 if [ ${#missing[@]} -eq 0 ]; then

@@ -11,8 +11,6 @@ if [ "${CI:-}" = "true" ]; then werror=ON; fi
 
 cmake --preset release -DGARDEN_WERROR=$werror >/dev/null
 cmake --build --preset release -j"$jobs"
-# The Khronos glTF validator for the export tests, from the npm registry.
-npm install --prefix build --no-audit --no-fund --silent gltf-validator@2.0.0-dev.3.10
 (cd build && ctest --output-on-failure -j"$jobs")
 
 # Valgrind's memcheck once over the unit tests of the GL state, the capture
@@ -33,4 +31,4 @@ fi
 
 cmake --preset sanitize -DGARDEN_WERROR=$werror >/dev/null
 cmake --build --preset sanitize -j"$jobs"
-(cd build-asan && GLTF_VALIDATOR_DIR="$PWD/../build/node_modules" ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 ctest --output-on-failure -j"$jobs")
+(cd build-asan && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 ctest --output-on-failure -j"$jobs")

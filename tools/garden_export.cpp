@@ -1,8 +1,9 @@
 // garden_export: builds the garden through the GL capture, as the demo
 // builds it, and writes it as glTF 2.0 (.gltf with the buffer embedded, or
-// .glb) or as Wavefront OBJ with its MTL file and PNG textures.
+// .glb), as Wavefront OBJ with its MTL file and PNG textures, or as one
+// web page (.html) that shows it with three.js.
 //
-// Usage: garden_export [options] OUTPUT.{gltf,glb,obj}
+// Usage: garden_export [options] OUTPUT.{gltf,glb,obj,html}
 //   --plant NAME    only this plant, by its list name (Fico, Canna[2], ...)
 //   --seed N        RandSeed (default 0: the demo's garden)
 //   --quality N     the plant's generator Quality (with --plant)
@@ -10,7 +11,8 @@
 //   --lod N         level of detail 0 (the demo's plants, the default), 1 or 2
 //   --lods          all three levels: glTF nodes carry the lighter levels
 //                   with MSFT_lod; OBJ writes OUTPUT_LOD1.obj and
-//                   OUTPUT_LOD2.obj beside OUTPUT.obj
+//                   OUTPUT_LOD2.obj beside OUTPUT.obj; the page switches
+//                   levels with the distance
 //   --textures DIR  folder with the texture files (default: build/run)
 //   --stats         print vertex and triangle counts and the time taken
 //
@@ -69,7 +71,7 @@ int main(int argc, char** argv) {
     }
     if (name == "--help") {
       std::puts("usage: garden_export [--plant NAME] [--seed N] [--quality N] [--levels N] [--lod N | --lods] "
-                "[--textures DIR] [--stats] OUTPUT.{gltf,glb,obj}");
+                "[--textures DIR] [--stats] OUTPUT.{gltf,glb,obj,html}");
       return 0;
     }
     if (!hasValue) {
@@ -92,7 +94,7 @@ int main(int argc, char** argv) {
       return Fail("unknown option '" + name + "'");
     }
   }
-  if (output.empty()) return Fail("no output path (OUTPUT.gltf, OUTPUT.glb or OUTPUT.obj)");
+  if (output.empty()) return Fail("no output path (OUTPUT.gltf, OUTPUT.glb, OUTPUT.obj or OUTPUT.html)");
   if (std::string e = CheckSceneExtension(output); !e.empty()) return Fail(e);
   if (std::string e = CheckSceneRequest(request); !e.empty()) return Fail(e);
   if (!textureDirGiven) request.textureDir = DefaultTextureDir();
@@ -105,7 +107,7 @@ int main(int argc, char** argv) {
   if (std::string e = BuildGardenScene(request, scene); !e.empty()) return Fail(e);
   const auto built = std::chrono::steady_clock::now();
 
-  if (std::string e = WriteSceneFiles(scene, output); !e.empty()) return Fail(e);
+  if (std::string e = WriteSceneFiles(scene, output, ScenePageTitle(request)); !e.empty()) return Fail(e);
   const auto written = std::chrono::steady_clock::now();
   const std::clock_t cpuEnd = std::clock();
 

@@ -9,6 +9,9 @@
 //   --depth D       Depth, the camera's distance term (default 0)
 //   --seed N        RandSeed (default 0: the demo's garden)
 //   --lod N         level of detail 0 (the demo's garden, the default), 1 or 2
+//   --plant NAME    only this plant, by its list name (Fico, Canna[2], ...),
+//                   at the origin without the ground, as garden_export
+//                   --plant writes it
 //   --textures DIR  folder with the texture files (default: build/run)
 // Option names are matched without regard to case (--XRot works too).
 #include <cctype>
@@ -19,6 +22,7 @@
 
 #include "export/folders.h"
 #include "export/numbers.h"
+#include "export/scene.h"
 #include "export/snapshot.h"
 #include "export/staged_files.h"
 #include "plants/detail.h"
@@ -61,7 +65,7 @@ int main(int argc, char** argv) {
     name = Lower(name);
     if (name == "--help") {
       std::puts("usage: garden_snapshot [--size WxH] [--xrot DEG] [--yrot DEG] [--depth D] [--seed N] [--lod N] "
-                "[--textures DIR] OUTPUT.png");
+                "[--plant NAME] [--textures DIR] OUTPUT.png");
       return 0;
     }
     if (!hasValue) {
@@ -81,6 +85,8 @@ int main(int argc, char** argv) {
     } else if (name == "--lod") {
       if (!ParseInt32(value, request.lod)) return Fail("--lod: '" + value + "' is not a whole number");
       if (request.lod < 0 || request.lod >= kDetailLevels) return Fail("--lod must be 0..2");
+    } else if (name == "--plant") {
+      request.plant = value;
     } else if (name == "--textures") {
       request.textureDir = value;
       textureDirGiven = true;
@@ -91,6 +97,11 @@ int main(int argc, char** argv) {
   if (output.empty()) return Fail("no output path (OUTPUT.png)");
   if (Lower(std::filesystem::path(output).extension().string()) != ".png") {
     return Fail("output '" + output + "' must end in .png");
+  }
+  if (!request.plant.empty()) {
+    SceneRequest scene;
+    scene.plant = request.plant;
+    if (std::string e = CheckSceneRequest(scene); !e.empty()) return Fail(e);
   }
   if (!textureDirGiven) request.textureDir = DefaultTextureDir();
 

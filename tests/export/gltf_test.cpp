@@ -286,9 +286,10 @@ TEST(ExportGltf, FloatTextReadsBackExactly) {
 }
 
 // The Khronos validator, when node and the gltf-validator package are
-// installed (npm install --prefix build gltf-validator).
+// installed (the build installs viewer/package.json's packages into
+// build/npm).
 TEST(ExportGltf, KhronosValidatorFindsNoIssues) {
-  std::string modules = std::string(GARDEN_BINARY_DIR) + "/node_modules";
+  std::string modules = std::string(GARDEN_BINARY_DIR) + "/npm/node_modules";
   if (const char* dir = std::getenv("GLTF_VALIDATOR_DIR")) modules = dir;
   if (std::system("node --version >/dev/null 2>&1") != 0) GTEST_SKIP() << "node is not installed";
   if (!std::filesystem::exists(modules + "/gltf-validator")) GTEST_SKIP() << "gltf-validator not in " << modules;

@@ -14,6 +14,8 @@
 #include "platform/headless.h"
 #include "render/glstate.h"
 #include "render/random.h"
+#include "demo_view.h"
+#include "garden_fixture.h"
 #include "test_files.h"
 #include "window/glwindow.h"
 #include "window/wndproc.h"
@@ -135,6 +137,48 @@ TEST(ExportSnapshot, LighterLevelsKeepThePicture) {
     EXPECT_GE(iou, least);
     EXPECT_GT(changed, 1000u) << "the level was not drawn lighter";
     std::printf("level %d: intersection over union %.4f\n", level, iou);
+  }
+}
+
+// --plant draws the plant garden_export --plant writes, alone at the origin
+// and without the ground: every pixel that is not sky lies where the
+// exported mesh's vertices project at the start view, and those pixels
+// span nearly all of that extent.
+TEST(ExportSnapshot, APlantAloneIsTheExportedPlantAtTheOrigin) {
+  exporttest::ScratchDir dir("snapshot-plant");
+  for (const char* plant : {"Fico", "Canna[2]"}) {
+    SCOPED_TRACE(plant);
+    SceneRequest request;
+    request.plant = plant;
+    const GardenScene scene = exporttest::BuildScene(request);
+    ASSERT_EQ(scene.plants.size(), 1u);
+    double x0 = 1e9, y0 = 1e9, x1 = -1e9, y1 = -1e9;
+    for (const MeshPart& part : scene.plants[0].parts) {
+      for (const auto& p : part.positions) {
+        const auto [x, y] = exporttest::ProjectStartView(p[0], p[1], p[2], 800, 600);
+        x0 = std::min(x0, x), x1 = std::max(x1, x), y0 = std::min(y0, y), y1 = std::max(y1, y);
+      }
+    }
+    const std::string png = dir / "plant.png";
+    const auto r = exporttest::RunTool("ASAN_OPTIONS=detect_leaks=0 " + exporttest::ToolPath("garden_snapshot") +
+                                           " --plant '" + plant + "' " + png,
+                                       dir / "stderr.txt");
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    const RgbaImage picture = exporttest::DecodePng(exporttest::ReadFile(png));
+    ASSERT_EQ(picture.width, 800);
+    int px0 = 800, py0 = 600, px1 = -1, py1 = -1;
+    std::size_t outside = 0;
+    for (int y = 0; y < picture.height; ++y) {
+      for (int x = 0; x < picture.width; ++x) {
+        const std::uint8_t* p = picture.At(x, y);
+        if (p[0] == 0 && p[1] == 0 && p[2] == 0) continue;
+        px0 = std::min(px0, x), px1 = std::max(px1, x), py0 = std::min(py0, y), py1 = std::max(py1, y);
+        outside += x < x0 - 1 || x > x1 || y < y0 - 1 || y > y1;
+      }
+    }
+    EXPECT_EQ(outside, 0u);
+    EXPECT_GE(px1 + 1 - px0, 0.9 * (x1 - x0));
+    EXPECT_GE(py1 + 1 - py0, 0.9 * (y1 - y0));
   }
 }
 

@@ -53,7 +53,7 @@ TEST(ExportTools, ExportRejectsBadOptionsAndWritesNothing) {
       {"--quality 5 {dir}/a.glb", "--quality and --levels need --plant"},
       {"--frobnicate {dir}/a.glb", "unknown option '--frobnicate'"},
       {"{dir}/a.glb --seed", "--seed needs a value"},
-      {"{dir}/a.stl", "must end in .gltf, .glb or .obj"},
+      {"{dir}/a.stl", "must end in .gltf, .glb, .obj or .html"},
       {"{dir}/a.glb {dir}/b.glb", "more than one output path"},
       {"", "no output path"},
       {"--textures {dir}/nowhere {dir}/a.glb", "texture folder '{dir}/nowhere' not found"},
@@ -78,6 +78,8 @@ TEST(ExportTools, SnapshotRejectsBadOptionsAndWritesNothing) {
       {"--depth 1e99 {dir}/a.png", "--depth: '1e99' is not a number"},
       {"--seed x {dir}/a.png", "--seed: 'x' is not a whole number"},
       {"--lod 5 {dir}/a.png", "--lod must be 0..2"},
+      {"--plant Quercia {dir}/a.png", "unknown plant 'Quercia' (one of Cespuglio, Fico,"},
+      {"--plant {dir}/a.png", "no output path"},
       {"--zoom 2 {dir}/a.png", "unknown option '--zoom'"},
       {"{dir}/a.jpg", "must end in .png"},
       {"{dir}/missing/a.png", "cannot write '{dir}/missing/a.png'"},
@@ -104,6 +106,7 @@ TEST(ExportTools, ExportWritesExactlyItsFiles) {
       {"{dir}/garden.obj", objFiles},
       {"--lod 2 {dir}/light.glb", {"light.glb"}},
       {"--lods {dir}/garden.obj", lodObjFiles},
+      {"--plant Palma1 --lods {dir}/palm.html", {"palm.html"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.args);

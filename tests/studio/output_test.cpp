@@ -71,7 +71,7 @@ TEST_F(StudioTest, BadOutputsAreErrorsThatLeaveNothingBehind) {
   ScratchDir dir("studio-bad-output");
   const std::string missing = dir / "no-such-folder/garden.glb";
   EXPECT_EQ(studio->Export(dir / "garden.txt", false),
-            "output '" + (dir / "garden.txt") + "' must end in .gltf, .glb or .obj");
+            "output '" + (dir / "garden.txt") + "' must end in .gltf, .glb, .obj or .html");
   EXPECT_EQ(studio->Export(missing, false).rfind("cannot write '" + missing + "'", 0), 0u);
   studio->Draw(64, 48);
   EXPECT_EQ(studio->SavePicture(dir / "view.jpg"), "picture '" + (dir / "view.jpg") + "' must end in .png");

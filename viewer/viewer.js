@@ -1,0 +1,344 @@
+// The garden page's viewer: unpacks the garden's GLB from the page, draws
+// it with three.js from the demo's start view, under the demo's light, and
+// lets the visitor turn it with the mouse.
+//
+// The page tells scripts and tests how far it got in
+// document.documentElement.dataset.state: "loading", then "ready" once a
+// frame with the garden was drawn, or "error" with the reason shown in the
+// page (#message).
+import {
+  AmbientLight,
+  Box3,
+  ColorManagement,
+  DoubleSide,
+  LOD,
+  LinearFilter,
+  LinearSRGBColorSpace,
+  MathUtils,
+  MeshLambertMaterial,
+  NoColorSpace,
+  NoToneMapping,
+  PerspectiveCamera,
+  PointLight,
+  Raycaster,
+  Scene,
+  Sphere,
+  Vector2,
+  Vector3,
+  WebGLRenderer,
+} from 'three';
+import { GLTFLoader } from 'three/addons/loaders/GLTFLoader.js';
+import { OrbitControls } from 'three/addons/controls/OrbitControls.js';
+
+// The demo's frame: gluPerspective(45, width / height, 0.1, 100), then the
+// model-view matrix glTranslatef(0, -1, -20) * glRotatef(30, 1, 0, 0).
+const FOV = 45;
+const NEAR = 0.1;
+const FAR = 100;
+const VIEW_BACK = 20;
+const VIEW_DOWN = 1;
+const VIEW_TILT = MathUtils.degToRad(30);
+
+// GL's fixed pipeline, as the demo sets it up, lights each vertex with
+//   material ambient 0.2 * (light-model ambient 0.2 + light ambient 0.5)
+//   + material diffuse 0.8 * light diffuse 1 * max(N.L, 0)
+// (GL's default material has no specular), and GL_MODULATE multiplies the
+// texture by that. three.js's Lambert material gives
+//   (ambient + intensity * max(N.L, 0)) * colour * texel / pi,
+// so with colour 0.8 the light's intensity is pi and the ambient is
+// 0.14 / 0.8 * pi.
+const MATERIAL_DIFFUSE = 0.8;
+const GL_AMBIENT_TERM = 0.2 * (0.2 + 0.5);
+const LIGHT_INTENSITY = Math.PI;
+const AMBIENT_INTENSITY = (GL_AMBIENT_TERM / MATERIAL_DIFFUSE) * Math.PI;
+// The frame puts light 0 at (-10, 10, 0, 0.1) in the garden's coordinates:
+// a point light at (-100, 100, 0), which GL does not attenuate.
+const LIGHT_POSITION = new Vector3(-100, 100, 0);
+
+// GL does no colour-space conversion: texels go to the screen as they are.
+ColorManagement.enabled = false;
+
+const root = document.documentElement;
+const messageBox = document.getElementById('message');
+
+function setState(state) {
+  root.dataset.state = state;
+  window.dispatchEvent(new CustomEvent('gardenstate', { detail: state }));
+}
+
+function fail(text) {
+  messageBox.textContent = text;
+  messageBox.hidden = false;
+  document.getElementById('panel').hidden = true;
+  setState('error');
+}
+
+function base64Bytes(text) {
+  if (typeof Uint8Array.fromBase64 === 'function') return Uint8Array.fromBase64(text);
+  const binary = atob(text);
+  const bytes = new Uint8Array(binary.length);
+  for (let i = 0; i < binary.length; ++i) bytes[i] = binary.charCodeAt(i);
+  return bytes;
+}
+
+// The GLB the page carries, gzip-packed and in base64.
+async function gardenBytes() {
+  const holder = document.getElementById('garden-data');
+  const packed = base64Bytes(holder.textContent.replace(/\s+/g, ''));
+  holder.textContent = '';
+  if (holder.dataset.encoding !== 'gzip') return packed.buffer;
+  if (typeof DecompressionStream === 'undefined') {
+    throw new Error('this browser cannot unpack the garden (it has no DecompressionStream)');
+  }
+  const stream = new Blob([packed]).stream().pipeThrough(new DecompressionStream('gzip'));
+  return new Response(stream).arrayBuffer();
+}
+
+// A WebGL 2 context, or a sentence saying why there is none.
+function makeRenderer(canvas) {
+  let reason = '';
+  canvas.addEventListener('webglcontextcreationerror', (e) => { reason = e.statusMessage || reason; }, { once: true });
+  let context = null;
+  try {
+    context = canvas.getContext('webgl2', { antialias: false, alpha: false });
+  } catch (e) {
+    reason = String(e.message || e);
+  }
+  if (!context) {
+    throw new Error('This page draws the garden with WebGL 2, and this browser could not start WebGL' +
+                    (reason ? ` (${reason})` : '') + '. Turn on WebGL or hardware acceleration, or open the page in another browser.');
+  }
+  const renderer = new WebGLRenderer({ canvas, context, antialias: false });
+  renderer.outputColorSpace = LinearSRGBColorSpace;
+  renderer.toneMapping = NoToneMapping;
+  renderer.setClearColor(0x000000, 1);  // the demo's sky
+  return renderer;
+}
+
+// One Lambert material per glTF material, lit as GL lights it.
+function glMaterial(source, cache) {
+  let m = cache.get(source);
+  if (m) return m;
+  const map = source.map || null;
+  if (map) {
+    map.colorSpace = NoColorSpace;
+    // The demo's textures have no mipmaps and GL_LINEAR both ways; the
+    // alpha test of distant leaves depends on it.
+    map.minFilter = LinearFilter;
+    map.generateMipmaps = false;
+    map.needsUpdate = true;
+  }
+  m = new MeshLambertMaterial({
+    name: source.name,
+    map,
+    alphaTest: source.alphaTest,  // cut-out leaves: alphaMode MASK, alphaCutoff 0.4
+    side: source.side,            // doubleSided where GL lit both sides
+  });
+  m.color.setScalar(MATERIAL_DIFFUSE);
+  cache.set(source, m);
+  return m;
+}
+
+function useGlMaterials(object, cache) {
+  object.traverse((o) => {
+    if (o.isMesh) o.material = Array.isArray(o.material) ? o.material.map((m) => glMaterial(m, cache)) : glMaterial(o.material, cache);
+  });
+}
+
+// The glTF node name of a loaded object (of its first level for a LOD).
+function nodeName(gltf, object) {
+  const key = object.isLOD ? object.levels[0].object : object;
+  const ref = gltf.parser.associations.get(key);
+  const def = ref && ref.nodes !== undefined ? gltf.parser.json.nodes[ref.nodes] : null;
+  return def && def.name ? def.name : object.name;
+}
+
+// The distance at which a plant whose bounding sphere has radius r covers
+// `coverage` of the screen: the sphere's disc, of radius r / (d tan(fov/2))
+// in units of half the screen's height, over the screen's 4 * aspect.
+function coverageDistance(radius, coverage, aspect) {
+  const disc = Math.sqrt((4 * aspect * coverage) / Math.PI);
+  return radius / (Math.tan(MathUtils.degToRad(FOV) / 2) * disc);
+}
+
+// three.js's glTF loader does not read MSFT_lod: a plant node that names
+// lighter levels becomes a THREE.LOD holding the node and those levels,
+// switched at the distances where the plant's screen coverage falls below
+// the node's MSFT_screencoverage hints.
+async function buildLevels(gltf) {
+  const parser = gltf.parser;
+  const nodes = parser.json.nodes || [];
+  const lods = [];
+  for (let i = 0; i < nodes.length; ++i) {
+    const def = nodes[i];
+    const ids = def.extensions && def.extensions.MSFT_lod && def.extensions.MSFT_lod.ids;
+    if (!ids || !ids.length) continue;
+    const base = await parser.getDependency('node', i);
+    if (!base.parent) continue;
+    const levels = [base];
+    for (const id of ids) levels.push(await parser.getDependency('node', id));
+    const coverage = (def.extras && def.extras.MSFT_screencoverage) || [];
+    const sphere = new Box3().setFromObject(base).getBoundingSphere(new Sphere());
+    const lod = new LOD();
+    lod.name = base.name;
+    lod.position.copy(base.position);
+    lod.quaternion.copy(base.quaternion);
+    lod.scale.copy(base.scale);
+    base.parent.add(lod);
+    levels.forEach((level, k) => {
+      level.position.set(0, 0, 0);
+      level.quaternion.identity();
+      level.scale.set(1, 1, 1);
+      lod.addLevel(level, k);  // distances set by placeLevels
+    });
+    lod.userData.radius = sphere.radius;
+    lod.userData.coverage = levels.map((_, k) => (k === 0 ? 0 : coverage[k - 1]));
+    lods.push(lod);
+  }
+  return lods;
+}
+
+// The switching distances for the screen's aspect.
+function placeLevels(lods, aspect) {
+  for (const lod of lods) {
+    lod.levels.forEach((level, k) => {
+      const c = lod.userData.coverage[k];
+      level.distance = k === 0 || !(c > 0) ? 0 : coverageDistance(lod.userData.radius, c, aspect);
+    });
+  }
+}
+
+async function start() {
+  setState('loading');
+  const canvas = document.getElementById('view');
+  const renderer = makeRenderer(canvas);
+  renderer.setPixelRatio(window.devicePixelRatio || 1);
+  renderer.setSize(window.innerWidth, window.innerHeight);
+
+  const bytes = await gardenBytes();
+  const gltf = await new GLTFLoader().parseAsync(bytes, '');
+  const scene = new Scene();
+  const garden = gltf.scene;
+  const lods = await buildLevels(gltf);
+  useGlMaterials(garden, new Map());
+  scene.add(garden);
+
+  scene.add(new AmbientLight(0xffffff, AMBIENT_INTENSITY));
+  const light = new PointLight(0xffffff, LIGHT_INTENSITY, 0, 0);  // no distance, no decay
+  light.position.copy(LIGHT_POSITION);
+  scene.add(light);
+
+  // The camera where the frame's view puts the eye: the inverse of
+  // translate(0, -VIEW_DOWN, -VIEW_BACK) * rotateX(VIEW_TILT). The orbit
+  // controls keep their target in the middle of the view, so the orbit
+  // turns about the point VIEW_BACK ahead on the line of sight: VIEW_DOWN
+  // above the garden's origin in the view, about which the demo's mouse
+  // camera turns the garden.
+  const camera = new PerspectiveCamera(FOV, window.innerWidth / window.innerHeight, NEAR, FAR);
+  const xAxis = new Vector3(1, 0, 0);
+  const controls = new OrbitControls(camera, canvas);
+  camera.position.set(0, VIEW_DOWN, VIEW_BACK).applyAxisAngle(xAxis, -VIEW_TILT);
+  controls.target.set(0, VIEW_DOWN, 0).applyAxisAngle(xAxis, -VIEW_TILT);
+  controls.maxDistance = FAR * 0.8;  // the whole garden stays before the far plane
+  placeLevels(lods, camera.aspect);
+  controls.update();
+  controls.saveState();
+
+  let pending = false;
+  const draw = () => {
+    pending = false;
+    renderer.render(scene, camera);
+  };
+  const redraw = () => {
+    if (!pending) {
+      pending = true;
+      requestAnimationFrame(draw);
+    }
+  };
+  controls.addEventListener('change', redraw);
+  window.addEventListener('resize', () => {
+    camera.aspect = window.innerWidth / window.innerHeight;
+    camera.updateProjectionMatrix();
+    placeLevels(lods, camera.aspect);
+    renderer.setSize(window.innerWidth, window.innerHeight);
+    redraw();
+  });
+  document.getElementById('reset').addEventListener('click', () => {
+    controls.reset();
+    redraw();
+  });
+
+  // The plants by name: a list, and the name of the plant under the pointer.
+  // The loader makes names safe for animation paths ("Canna[0]" becomes
+  // "Canna0"); the list shows the garden's own names.
+  const plants = garden.children.filter((o) => o.name && o.name !== 'ground');
+  for (const plant of plants) plant.name = nodeName(gltf, plant);
+  const list = document.getElementById('plants');
+  const entries = new Map();
+  for (const plant of plants) {
+    const item = document.createElement('li');
+    item.textContent = plant.name;
+    list.appendChild(item);
+    entries.set(plant, item);
+  }
+  const tip = document.getElementById('tip');
+  const raycaster = new Raycaster();
+  const pointer = new Vector2();
+  let hovered = null;
+  let picking = false;
+  let lastEvent = null;
+  const pick = () => {
+    picking = false;
+    const e = lastEvent;
+    pointer.set((e.clientX / window.innerWidth) * 2 - 1, -(e.clientY / window.innerHeight) * 2 + 1);
+    raycaster.setFromCamera(pointer, camera);
+    // The ray meets every level of a plant; the first hit on what is drawn.
+    const shown = (o) => { for (; o; o = o.parent) if (!o.visible) return false; return true; };
+    const hit = raycaster.intersectObjects(plants, true).find((h) => shown(h.object));
+    let plant = hit ? hit.object : null;
+    while (plant && !entries.has(plant)) plant = plant.parent;
+    if (hovered !== plant) {
+      if (hovered) entries.get(hovered).classList.remove('hover');
+      if (plant) entries.get(plant).classList.add('hover');
+      hovered = plant;
+    }
+    tip.hidden = !plant;
+    if (plant) {
+      tip.textContent = plant.name;
+      tip.style.left = `${e.clientX + 14}px`;
+      tip.style.top = `${e.clientY + 10}px`;
+    }
+  };
+  canvas.addEventListener('pointermove', (e) => {
+    lastEvent = e;
+    if (e.buttons !== 0) {
+      tip.hidden = true;
+      return;
+    }
+    if (!picking) {
+      picking = true;
+      requestAnimationFrame(pick);
+    }
+  });
+  canvas.addEventListener('pointerleave', () => { tip.hidden = true; });
+
+  const panel = document.getElementById('panel');
+  window.addEventListener('keydown', (e) => {
+    if (e.key === 'h' || e.key === 'H') panel.hidden = !panel.hidden;
+  });
+
+  // For scripts: the parts of the view and the level each plant shows.
+  window.gardenViewer = {
+    renderer, scene, camera, controls, plants, lods,
+    redraw,
+    showPanel(on) { panel.hidden = !on; },
+    levels() { return Object.fromEntries(lods.map((l) => [l.name, l.getCurrentLevel()])); },
+    distances() { return Object.fromEntries(lods.map((l) => [l.name, l.levels.map((v) => v.distance)])); },
+  };
+
+  renderer.render(scene, camera);
+  // Ready once that frame has reached the screen.
+  requestAnimationFrame(() => requestAnimationFrame(() => setState('ready')));
+}
+
+start().catch((e) => fail(e && e.message ? e.message : String(e)));
