@@ -4,7 +4,7 @@
 # a slider dragged with the mouse changes the garden (a new triangle count
 # on stdout and another picture), a .glb is exported through the file field
 # and the Export button (and passes the Khronos validator when node and
-# build/node_modules/gltf-validator are there), a PNG of the view is saved,
+# build/npm/node_modules/gltf-validator are there), a PNG of the view is saved,
 # and the window's close request ends the program with exit code 0. Every
 # wait is bounded.
 #
@@ -165,7 +165,7 @@ click Export
 wait_line '^studio: export' 120 "$after" || fail "no export"
 echo "$line" | grep -q "^studio: exported $work/garden.glb" || fail "$line"
 [ "$(head -c 4 "$work/garden.glb")" = glTF ] || fail "garden.glb is not a binary glTF file"
-modules=${GLTF_VALIDATOR_DIR:-$build_dir/node_modules}
+modules=${GLTF_VALIDATOR_DIR:-$build_dir/npm/node_modules}
 if command -v node >/dev/null && [ -d "$modules/gltf-validator" ]; then
   NODE_PATH="$modules" node "$source_dir/tests/export/validate_gltf.js" "$work/garden.glb" >"$work/report.txt" 2>&1 ||
     { cat "$work/report.txt"; fail "the Khronos validator rejects the export"; }

@@ -10,7 +10,7 @@
 set -uo pipefail
 
 build=$(realpath "$1")
-modules=${2:-$build/node_modules}
+modules=${2:-$build/npm/node_modules}
 for tool in strace dpkg-deb cpack; do
   if ! command -v "$tool" >/dev/null; then
     echo "SKIP: $tool is not installed"
