@@ -32,6 +32,8 @@ cmake --install "$build" --prefix "$prefix" >/dev/null || fail "cmake --install"
 for f in bin/garden bin/imagebutton_demo bin/garden_report bin/garden_export bin/garden_snapshot \
     lib/garden/garden lib/garden/imagebutton_demo \
     share/applications/garden.desktop share/applications/garden-studio.desktop \
+    share/icons/hicolor/64x64/apps/garden.png share/icons/hicolor/256x256/apps/garden.png \
+    bin/garden_studio \
     share/doc/garden/copyright share/doc/garden/README share/doc/garden/changelog.gz; do
   [ -e "$prefix/$f" ] || fail "$f is not installed"
 done
@@ -67,7 +69,7 @@ deb=$(ls "$work"/pkg/garden_*.deb 2>/dev/null | head -n1)
 [ -n "$deb" ] || fail "no .deb built"
 dpkg-deb -c "$deb" | awk '{print $6}' >"$work/files"
 for f in ./usr/bin/garden ./usr/lib/garden/garden ./usr/share/garden/gras.bmp \
-    ./usr/share/applications/garden.desktop \
+    ./usr/share/applications/garden.desktop ./usr/share/icons/hicolor/256x256/apps/garden.png \
     ./usr/share/doc/garden/copyright ./usr/share/doc/garden/changelog.gz; do
   grep -qx "$f" "$work/files" || fail "$f is not in the package"
 done
