@@ -24,7 +24,10 @@ cmake --build --preset fuzz -j2 --target "${targets[@]/%/_fuzz}"
 export ASAN_OPTIONS=${ASAN_OPTIONS:-malloc_context_size=0}
 for t in "${targets[@]}"; do
   mkdir -p "build-fuzz/corpus/$t"
+  # Window shapes: small files reach every format; large ones only scan longer.
+  max_len=65536
+  if [ "$t" = region ]; then max_len=4096; fi
   echo "== fuzzing $t for ${seconds}s"
-  "build-fuzz/fuzz/${t}_fuzz" -max_total_time="$seconds" -rss_limit_mb=2048 -max_len=65536 \
+  "build-fuzz/fuzz/${t}_fuzz" -max_total_time="$seconds" -rss_limit_mb=2048 -max_len="$max_len" \
     "build-fuzz/corpus/$t" "fuzz/corpus/$t"
 done
