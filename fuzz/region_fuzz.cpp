@@ -18,6 +18,27 @@
 #include "platform/winapi.h"
 #include "window/imagebutton.h"
 
+namespace {
+
+constexpr std::int64_t kMaxPixels = 16384;
+
+// Width times height as the file's header states them (0 when the header
+// is too short to say): 16-bit fields in a 12-byte core header, 32-bit ones
+// in the others.
+std::int64_t AnnouncedPixels(const std::uint8_t* d, std::size_t size) {
+  if (size < 26) return 0;
+  const std::uint32_t header = d[14] | (d[15] << 8) | (d[16] << 16) | (static_cast<std::uint32_t>(d[17]) << 24);
+  if (header == 12) return static_cast<std::int64_t>(d[18] | (d[19] << 8)) * (d[20] | (d[21] << 8));
+  auto i32 = [d](std::size_t at) {
+    return static_cast<std::int32_t>(d[at] | (d[at + 1] << 8) | (d[at + 2] << 16) |
+                                     (static_cast<std::uint32_t>(d[at + 3]) << 24));
+  };
+  const std::int64_t w = i32(18), h = i32(22);
+  return (w < 0 ? -w : w) * (h < 0 ? -h : h);
+}
+
+}  // namespace
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   static const std::string path = "/dev/shm/garden_region_fuzz_" + std::to_string(getpid()) + ".bmp";
   static const bool ready = [] {
@@ -30,11 +51,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (size > 0 && std::fwrite(data, 1, size, f) != size) std::abort();
   std::fclose(f);
 
+  // Large pictures run the same code as small ones, only longer: they are
+  // left to the decoder's own target so that this one stays fast. The size
+  // is read from the header as announced, before anything is decoded.
+  if (AnnouncedPixels(data, size) > kMaxPixels) return 0;
   DecodedDib dib;
   const bool decodes = DecodeBMP(std::span<const std::uint8_t>(data, size), dib);
-  // Large pictures run the same code as small ones, only longer: they are
-  // left to the decoder's own target so that this one stays fast.
-  if (decodes && static_cast<std::int64_t>(dib.width) * dib.height > 16384) return 0;
   // The last byte, when there is one, varies the tolerance as buttons could.
   const std::uint8_t tolerance = size > 0 ? data[size - 1] % 8 : 0;
   HRGN region = BitmapToRegion(path.c_str(), RGB(255, 0, 255), tolerance);

@@ -66,26 +66,23 @@ class Cursor {
 
 // Clipped pixel writer for the expanded run-length images. Pixels outside
 // the image are dropped, as the platform's loader does. With no rows
-// allocated it only follows the position (the stream's check).
+// allocated it only follows the position (the stream's check). A run's
+// pixels past the end of its row cost nothing: only those inside are
+// written, so a stream's cost follows the pixels it puts in the image, not
+// the pixels it describes.
 class IndexWriter {
  public:
   explicit IndexWriter(DecodedDib& dib) : dib_(dib) {}
   void Put(std::uint8_t index) {
-    if (!dib_.bits.empty() && x_ < static_cast<std::uint64_t>(dib_.width) &&
-        y_ < static_cast<std::uint64_t>(dib_.height)) {
-      const std::size_t row = static_cast<std::size_t>(y_) * dib_.stride;
-      if (dib_.bitCount == 8) {
-        dib_.bits[row + x_] = index;
-      } else {
-        std::uint8_t& byte = dib_.bits[row + x_ / 2];
-        if (x_ % 2 == 0) {
-          byte = static_cast<std::uint8_t>((byte & 0x0F) | (index << 4));
-        } else {
-          byte = static_cast<std::uint8_t>((byte & 0xF0) | (index & 0x0F));
-        }
-      }
-    }
+    Set(x_, index);
     ++x_;
+  }
+  // `count` pixels alternating `first` and `second` (the same for RLE8).
+  void Run(int count, std::uint8_t first, std::uint8_t second) {
+    const std::uint64_t width = static_cast<std::uint64_t>(dib_.width);
+    const std::uint64_t inside = x_ < width ? std::min<std::uint64_t>(static_cast<std::uint64_t>(count), width - x_) : 0;
+    for (std::uint64_t i = 0; i < inside; ++i) Set(x_ + i, i % 2 == 0 ? first : second);
+    x_ += static_cast<std::uint64_t>(count);
   }
   void EndOfLine() {
     x_ = 0;
@@ -98,6 +95,24 @@ class IndexWriter {
   bool Finished() const { return y_ >= static_cast<std::uint64_t>(dib_.height); }
 
  private:
+  void Set(std::uint64_t x, std::uint8_t index) {
+    if (dib_.bits.empty() || x >= static_cast<std::uint64_t>(dib_.width) ||
+        y_ >= static_cast<std::uint64_t>(dib_.height)) {
+      return;
+    }
+    const std::size_t row = static_cast<std::size_t>(y_) * dib_.stride;
+    if (dib_.bitCount == 8) {
+      dib_.bits[row + x] = index;
+    } else {
+      std::uint8_t& byte = dib_.bits[row + x / 2];
+      if (x % 2 == 0) {
+        byte = static_cast<std::uint8_t>((byte & 0x0F) | (index << 4));
+      } else {
+        byte = static_cast<std::uint8_t>((byte & 0xF0) | (index & 0x0F));
+      }
+    }
+  }
+
   DecodedDib& dib_;
   std::uint64_t x_ = 0;  // grows by at most 255 per two input bytes: never wraps
   std::uint64_t y_ = 0;
@@ -117,12 +132,10 @@ bool ExpandRLE(std::span<const std::uint8_t> data, DecodedDib& dib) {
     if (!value) return false;
     if (*count > 0) {
       // Encoded run: `count` pixels; RLE4 alternates the two nibbles.
-      for (int i = 0; i < *count; ++i) {
-        if (four) {
-          out.Put(static_cast<std::uint8_t>(i % 2 == 0 ? *value >> 4 : *value & 0x0F));
-        } else {
-          out.Put(*value);
-        }
+      if (four) {
+        out.Run(*count, static_cast<std::uint8_t>(*value >> 4), static_cast<std::uint8_t>(*value & 0x0F));
+      } else {
+        out.Run(*count, *value, *value);
       }
       continue;
     }
