@@ -9,9 +9,10 @@
 // Calls: backend.h only (input path, window queries), pixel_format, text,
 //   child_composite, x11_window.
 #include <SDL.h>
+#include <dirent.h>
 
 #include <algorithm>
-#include <clocale>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -402,21 +403,42 @@ int ShowBox(const MessageBoxRequest& box, int& answer) {
   return SDL_ShowMessageBox(&data, &answer);
 }
 
+// Whether this process runs a single thread: then no other thread can be
+// reading the environment while it changes.
+bool SingleThreaded() {
+  DIR* tasks = opendir("/proc/self/task");
+  if (!tasks) return false;
+  int count = 0;
+  while (const dirent* e = readdir(tasks))
+    if (e->d_name[0] != '.') ++count;
+  closedir(tasks);
+  return count == 1;
+}
+
 int Box(const MessageBoxRequest& box) {
   MapPending();  // the owner is on screen under its box
   int answer = -1;
   int rc = ShowBox(box, answer);
-  if (rc != 0) {
-    // The X11 box builds its font set for the process locale (from the
-    // environment); without fonts for that locale it fails. Retry in the
-    // plain C locale, whose Latin-1 fonts every X server has.
-    const char* old = std::getenv("LC_ALL");
-    const std::string saved = old ? old : "";
-    setenv("LC_ALL", "C", 1);
-    rc = ShowBox(box, answer);
-    if (old) setenv("LC_ALL", saved.c_str(), 1); else unsetenv("LC_ALL");
+  const char* all = std::getenv("LC_ALL");
+  if (rc != 0 && !(all && std::strcmp(all, "C") == 0)) {
+    // The X11 box builds its font set for the locale the environment names;
+    // without fonts for that locale it fails. From then on the boxes take
+    // the plain C locale, whose Latin-1 fonts every X server has: LC_ALL=C
+    // is set once and stays. setenv may move the environment to new memory
+    // and free the old, so it is done only while no other thread can be
+    // reading the environment (Mesa's rasteriser threads run once a GL
+    // context exists); otherwise the box is not shown.
+    if (SingleThreaded()) {
+      setenv("LC_ALL", "C", 1);
+      rc = ShowBox(box, answer);
+    }
   }
-  if (rc != 0) return 0;  // no box could be shown
+  if (rc != 0) {
+    // No box could be shown: the program goes on without an answer, and
+    // the text is not lost.
+    std::fprintf(stderr, "garden: %s: %s\n", box.captionUtf8.c_str(), box.textUtf8.c_str());
+    return 0;
+  }
   if (answer < 0) {
     // Closed without a button: the cancel answer where the box has one,
     // otherwise OK for a plain box and 0 (no answer) for the rest.

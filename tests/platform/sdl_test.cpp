@@ -423,6 +423,67 @@ TEST_F(SdlTest, MessageBoxAppearsAndIsAnswered) {
   EXPECT_EQ(WEXITSTATUS(status), IDYES);
 }
 
+struct LocaleCase {
+  const char* what;
+  bool otherThread;  // a second thread runs while the box is asked for
+  int expected;      // the child's exit code
+};
+
+TEST_F(SdlTest, ABoxInALocaleTheXServerLacksFallsBackToTheCLocaleOnlyWhileSingleThreaded) {
+  // A locale glibc knows and Xlib does not: the C.UTF-8 locale under a new
+  // name. The box's first try fails there; the C locale's box follows,
+  // unless another thread might be reading the environment.
+  const std::string dir = testing::TempDir() + "garden-locale";
+  if (std::system(("rm -rf " + dir + " && mkdir -p " + dir + " && cp -r /usr/lib/locale/C.utf8 " + dir +
+                   "/zz_ZZ.UTF-8 2>/dev/null").c_str()) != 0)
+    GTEST_SKIP() << "no C.utf8 locale to copy";
+  constexpr int kNoBoxEnvironmentKept = 42;
+  const std::vector<LocaleCase> cases = {
+      {"one thread: the C locale's box is answered", false, IDYES},
+      {"two threads: no box, the environment untouched", true, kNoBoxEnvironmentKept},
+  };
+  for (const LocaleCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    const pid_t child = fork();
+    if (child == 0) {
+      setenv("LOCPATH", dir.c_str(), 1);
+      setenv("LANG", "zz_ZZ.UTF-8", 1);
+      unsetenv("LC_ALL");
+      std::thread other;
+      bool stop = false;
+      if (c.otherThread) other = std::thread([&stop] {
+        while (!__atomic_load_n(&stop, __ATOMIC_SEQ_CST)) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+      });
+      const int answer = MessageBoxA(nullptr, "Settare lo schermo intero?", "Video!", MB_YESNO | MB_ICONQUESTION);
+      const char* all = std::getenv("LC_ALL");
+      int code = 99;
+      if (!c.otherThread && all && std::string(all) == "C") code = answer;  // C stays for later boxes
+      if (c.otherThread && !all && answer == 0) code = kNoBoxEnvironmentKept;
+      if (c.otherThread) {
+        __atomic_store_n(&stop, true, __ATOMIC_SEQ_CST);
+        other.join();
+      }
+      _exit(code);
+    }
+    int status = 0;
+    bool done = false;
+    const int heights[] = {295, 290, 300, 285, 305, 280, 310};
+    for (int i = 0; i < 21 && !done; ++i) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(300));
+      if (!c.otherThread)
+        RunX(xvfb_->name(), "xdotool mousemove 466 " + std::to_string(heights[i % 7]) + " click 1");
+      done = waitpid(child, &status, WNOHANG) == child;
+    }
+    if (!done) {
+      kill(child, SIGKILL);
+      waitpid(child, &status, 0);
+    }
+    ASSERT_TRUE(done) << "the child did not end";
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), c.expected);
+  }
+}
+
 TEST(SdlNoDisplay, SaysSoInOneLineAndExitsNonZero) {
   testing::FLAGS_gtest_death_test_style = "threadsafe";
   EXPECT_EXIT(
