@@ -52,8 +52,37 @@ trap cleanup EXIT
 
 fail() {
   echo "FAIL: $*"
+  if [ -s "$work/garden.log" ]; then
+    echo "--- the demo's output (last lines):"
+    tail -n 20 "$work/garden.log"
+  fi
+  if [ -s "$work/wm.log" ]; then
+    echo "--- the window manager's output (last lines):"
+    tail -n 10 "$work/wm.log"
+  fi
   exit 1
 }
+
+# The X clients below come back within 15 seconds each, or the run fails
+# saying which one hung (an X server that no longer answers them, for
+# instance while a client holds a server grab). They run inside command
+# substitutions too, so the word goes to the script's own shell by signal.
+trap 'fail "$(cat "$work/hung")"' USR1
+bounded() {
+  local tool=$1
+  shift
+  timeout 15 "$tool" "$@"
+  local rc=$?
+  if [ "$rc" = 124 ]; then
+    echo "$(basename "$tool") $* did not come back within 15 seconds" >>"$work/hung"
+    kill -USR1 $$
+  fi
+  return "$rc"
+}
+for tool in xwininfo xdotool import convert compare; do
+  path=$(type -P "$tool")
+  eval "$tool() { bounded $path \"\$@\"; }"
+done
 
 # Xvfb picks a free display number itself and writes it to the pipe file.
 # -noreset: by default the server resets whenever its last client leaves,
