@@ -372,6 +372,8 @@ echo "window $win: ${ww}x${wh}+${wx}+${wy}"
 sleep 1
 check_one_window
 wait_picture 90 || fail "no frame was drawn"
+# Framed and sized before its first frame: the window's last geometry.
+geometry "$win"
 echo "window $win: ${ww}x${wh}+${wx}+${wy}, frame included ${fw}x${fh}+${fx}+${fy}"
 # The outer rectangle, frame included, is the 800 x 600 asked for, at the
 # screen's top-left corner where the program put it; the client area lies
@@ -390,7 +392,7 @@ echo "the garden's near edge: $margin rows above the client area's bottom"
 [ "$margin" -ge 65 ] && [ "$margin" -le 67 ] ||
   fail "the picture is not drawn from the client area's lower-left corner at its 800x600 size (near edge $margin rows up, not 66)"
 "$wm_delete" "$win" || fail "could not send the close request"
-# The request waits in the queue while the garden is still being built.
+# The frame loop takes the request from the queue at its next frame.
 wait_exit 90
 [ "$code" = "0" ] || { cat "$work/garden.log"; fail "after closing the window the demo ended with $code"; }
 echo "close: exit code 0"
