@@ -40,7 +40,8 @@ struct PlatformBackend {
   // window can be made.
   bool (*createWindow)(layer::WindowRecord& w);
   void (*destroyWindow)(layer::WindowRecord& w);
-  // May set w.frame once the window system has framed the shown window.
+  // Once the window system has framed the shown window, reports the frame
+  // it drew and the client size it granted (RaiseWindowSized).
   void (*showWindow)(layer::WindowRecord& w, bool visible);
   void (*placeWindow)(layer::WindowRecord& w);  // after a move or resize
   void (*setTitle)(layer::WindowRecord& w);
@@ -87,10 +88,16 @@ void RaiseFocus(HWND top, bool gained);
 // The window system moved a top-level window; `client` is its client
 // area's new screen position.
 void RaiseWindowMoved(HWND top, POINT client);
+// The window system framed or sized a top-level window: `frame` is the
+// frame it draws around the client area and `client` the client size it
+// granted. The outer rectangle keeps its top-left corner; a change of the
+// client size reaches the window as WM_SIZE (SIZE_RESTORED, width | height
+// << 16).
+void RaiseWindowSized(HWND top, RECT frame, SIZE client);
 
 // --- Up: window queries (windows.cpp) ----------------------------------------
 // A backend reads records through these; it changes one only where its
-// table's calls say (frame, backendWindow).
+// table's calls say (frame, backendWindow) and through the input path.
 namespace layer {
 // The window with this backend window, or null.
 WindowRecord* WindowOfBackend(const void* backendWindow);

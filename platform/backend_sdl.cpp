@@ -1,16 +1,18 @@
 // The SDL2 backend: one SDL window per top-level window, GL compatibility
 // contexts whose attributes are relaxed step by step until one is granted,
 // SDL events raised through the shared input path (Windows virtual-key
-// codes, client coordinates, close and exposure), mouse capture, the
-// cursor, and SDL message boxes.
+// codes, client coordinates, close, exposure, moves and sizes), the frame
+// the window manager puts around each window, mouse capture, the cursor,
+// and SDL message boxes.
 //
 // Called by: select and reset (its table).
 // Calls: backend.h only (input path, window queries), pixel_format, text,
-//   child_composite.
+//   child_composite, x11_window.
 #include <SDL.h>
+#include <dirent.h>
 
 #include <algorithm>
-#include <clocale>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -20,6 +22,7 @@
 #include "platform/backend.h"
 #include "platform/child_composite.h"
 #include "platform/text.h"
+#include "platform/x11_window.h"
 
 namespace {
 
@@ -35,6 +38,7 @@ using layer::WindowRecord;
 struct SdlWindow {
   SDL_Window* sdl = nullptr;
   bool mapPending = false;  // shown by the layer before its SDL window was made
+  bool bypass = false;      // made to bypass the window manager (x11::BypassManager)
 };
 
 std::vector<std::unique_ptr<SdlWindow>> g_windows;
@@ -42,15 +46,17 @@ std::vector<std::unique_ptr<SdlWindow>> g_windows;
 SdlWindow& Of(const WindowRecord& w) { return *static_cast<SdlWindow*>(w.backendWindow); }
 SDL_Window* Sdl(const WindowRecord& w) { return w.backendWindow ? Of(w).sdl : nullptr; }
 
-HWND HwndOf(Uint32 windowId) {
+WindowRecord* RecordOf(Uint32 windowId) {
   SDL_Window* s = SDL_GetWindowFromID(windowId);
   if (!s) return nullptr;
-  for (const auto& sw : g_windows) {
-    if (sw->sdl != s) continue;
-    WindowRecord* w = layer::WindowOfBackend(sw.get());
-    return w ? w->handle : nullptr;
-  }
+  for (const auto& sw : g_windows)
+    if (sw->sdl == s) return layer::WindowOfBackend(sw.get());
   return nullptr;
+}
+
+HWND HwndOf(Uint32 windowId) {
+  WindowRecord* w = RecordOf(windowId);
+  return w ? w->handle : nullptr;
 }
 
 int VirtualKey(const SDL_Keysym& k) {
@@ -164,15 +170,30 @@ SIZE ScreenSize() {
 
 bool Framed(const WindowRecord& w) { return (w.style & WS_CAPTION) == WS_CAPTION; }
 
+bool OnX11() {
+  const char* driver = SDL_GetCurrentVideoDriver();
+  return driver && std::strcmp(driver, "x11") == 0;
+}
+
 // Makes the SDL window for the record's current state: framed windows get
-// a decorated window, the rest a borderless one; hidden until shown.
+// a decorated window, the rest a borderless one; hidden until shown. The
+// window is made with the client size the record has so far (no frame
+// known yet, unless the window is made again) at the record's outer
+// corner, where the window manager puts the frame's corner.
 SDL_Window* MakeSdlWindow(const WindowRecord& w) {
   Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN;
   if (!Framed(w)) flags |= SDL_WINDOW_BORDERLESS;
   const int width = std::max(1, layer::ClientWidth(w));
   const int height = std::max(1, layer::ClientHeight(w));
-  const POINT o = layer::ClientOrigin(w);
+  // On X11 the position asked for is the frame's outer corner.
+  const POINT o = OnX11() ? POINT{w.rect.left, w.rect.top} : layer::ClientOrigin(w);
   SDL_Window* s = SDL_CreateWindow(Cp1252ToUtf8(w.title).c_str(), o.x, o.y, width, height, flags);
+  // A caption-less window has no frame. EWMH window managers leave out the
+  // frame of a borderless window; older ones (twm) frame every window
+  // they manage, so there the window bypasses the manager.
+  const bool bypass = s && !Framed(w) && x11::WindowManager(s) == x11::Manager::Plain;
+  if (bypass) x11::BypassManager(s);
+  Of(w).bypass = bypass;
   return s;
 }
 
@@ -196,27 +217,69 @@ void DestroyWin(WindowRecord& w) {
   SDL_GL_UnloadLibrary();
 }
 
-// Once shown, a framed window learns its frame: the client area shrinks so
-// that the outer size stays the requested one, at the same outer position.
-void AdoptFrame(WindowRecord& w) {
-  if (!Framed(w)) return;
+// Sizes the client area. On X11 the frame's corner stays: SDL's resize of
+// a window of fixed size also moves it to where SDL takes the client area
+// to be, reckoned with the frame SDL knows of, none where the manager
+// publishes none.
+void Resize(SDL_Window* s, int width, int height) {
+  if (!x11::ResizeClient(s, width, height)) SDL_SetWindowSize(s, width, height);
+}
+
+// The window keeps the outer rectangle the program asked for; the window
+// manager's frame takes its part of it and the client area is the rest.
+// The layer's record learns the frame and the client size (WM_SIZE when
+// that changed) and the SDL window is sized to that client area.
+void AdoptFrame(WindowRecord& w, RECT frame) {
+  const LONG outerWidth = w.rect.right - w.rect.left, outerHeight = w.rect.bottom - w.rect.top;
+  const SIZE client{std::max<LONG>(1, outerWidth - frame.left - frame.right),
+                    std::max<LONG>(1, outerHeight - frame.top - frame.bottom)};
+  RaiseWindowSized(w.handle, frame, client);
+  Resize(Sdl(w), client.cx, client.cy);
+}
+
+// The frame of the window just mapped. On X11 the window manager's answer
+// (_NET_FRAME_EXTENTS) or, from a manager that publishes none, the frame
+// window it wrapped the window in; without a manager, none. Elsewhere what
+// SDL reports. False when nothing was learnt in time.
+bool LearnFrame(SDL_Window* s, RECT& frame) {
+  // The manager frames the window as it maps it; an EWMH manager's answer
+  // may follow a little later. Bounded: about half a second.
+  constexpr int kTries = 50;
+  if (OnX11()) {
+    x11::Extents e;
+    for (int i = 0; i < kTries; ++i) {
+      if (x11::FrameExtents(s, i == kTries - 1, e)) {
+        frame = RECT{e.left, e.top, e.right, e.bottom};
+        return true;
+      }
+      SDL_PumpEvents();
+      SDL_Delay(10);
+    }
+    return false;
+  }
   int top = 0, left = 0, bottom = 0, right = 0;
-  for (int i = 0; i < 20; ++i) {  // the window manager answers asynchronously; bounded
-    if (SDL_GetWindowBordersSize(Sdl(w), &top, &left, &bottom, &right) == 0 && (top || left)) break;
+  for (int i = 0; i < kTries; ++i) {
+    if (SDL_GetWindowBordersSize(s, &top, &left, &bottom, &right) == 0 && (top || left)) break;
     SDL_PumpEvents();
     SDL_Delay(10);
   }
-  if (!top && !left && !bottom && !right) return;
-  w.frame = RECT{left, top, right, bottom};
-  SDL_SetWindowSize(Sdl(w), std::max(1, layer::ClientWidth(w)), std::max(1, layer::ClientHeight(w)));
-  const POINT o = layer::ClientOrigin(w);
-  SDL_SetWindowPosition(Sdl(w), o.x, o.y);
+  frame = RECT{left, top, right, bottom};
+  return top || left || bottom || right;
 }
 
 void Map(WindowRecord& w) {
-  SDL_ShowWindow(Sdl(w));
-  AdoptFrame(w);
-  SDL_RaiseWindow(Sdl(w));
+  SDL_Window* s = Sdl(w);
+  // An EWMH manager names the frame before the window is mapped, so the
+  // window appears at its final size at once.
+  x11::Extents e;
+  if (x11::RequestFrameExtents(s, 200, e)) AdoptFrame(w, RECT{e.left, e.top, e.right, e.bottom});
+  SDL_ShowWindow(s);
+  RECT frame;
+  if (LearnFrame(s, frame)) AdoptFrame(w, frame);
+  SDL_RaiseWindow(s);
+  // A window that bypasses the window manager gets the keyboard from no
+  // one else; shown, it is the active window.
+  if (Of(w).bypass) SDL_SetWindowInputFocus(s);
 }
 
 void ShowWin(WindowRecord& w, bool visible) {
@@ -245,7 +308,10 @@ void MapPending() {
 
 void PlaceWin(WindowRecord& w) {
   if (!Sdl(w)) return;
-  SDL_SetWindowSize(Sdl(w), std::max(1, layer::ClientWidth(w)), std::max(1, layer::ClientHeight(w)));
+  Resize(Sdl(w), std::max(1, layer::ClientWidth(w)), std::max(1, layer::ClientHeight(w)));
+  // On X11 a client's position request names its frame's outer corner;
+  // SDL elsewhere places the client area.
+  if (x11::MoveFrame(Sdl(w), w.rect.left, w.rect.top)) return;
   const POINT o = layer::ClientOrigin(w);
   SDL_SetWindowPosition(Sdl(w), o.x, o.y);
 }
@@ -276,6 +342,11 @@ void Raise(const SDL_Event& e) {
         case SDL_WINDOWEVENT_FOCUS_GAINED: RaiseFocus(hwnd, true); break;
         case SDL_WINDOWEVENT_FOCUS_LOST: RaiseFocus(hwnd, false); break;
         case SDL_WINDOWEVENT_MOVED: RaiseWindowMoved(hwnd, POINT{e.window.data1, e.window.data2}); break;
+        case SDL_WINDOWEVENT_SIZE_CHANGED:
+          // The window manager granted another client size (or confirmed ours).
+          if (WindowRecord* w = RecordOf(e.window.windowID))
+            RaiseWindowSized(w->handle, w->frame, SIZE{e.window.data1, e.window.data2});
+          break;
         default: break;
       }
       break;
@@ -332,21 +403,42 @@ int ShowBox(const MessageBoxRequest& box, int& answer) {
   return SDL_ShowMessageBox(&data, &answer);
 }
 
+// Whether this process runs a single thread: then no other thread can be
+// reading the environment while it changes.
+bool SingleThreaded() {
+  DIR* tasks = opendir("/proc/self/task");
+  if (!tasks) return false;
+  int count = 0;
+  while (const dirent* e = readdir(tasks))
+    if (e->d_name[0] != '.') ++count;
+  closedir(tasks);
+  return count == 1;
+}
+
 int Box(const MessageBoxRequest& box) {
   MapPending();  // the owner is on screen under its box
   int answer = -1;
   int rc = ShowBox(box, answer);
-  if (rc != 0) {
-    // The X11 box builds its font set for the process locale (from the
-    // environment); without fonts for that locale it fails. Retry in the
-    // plain C locale, whose Latin-1 fonts every X server has.
-    const char* old = std::getenv("LC_ALL");
-    const std::string saved = old ? old : "";
-    setenv("LC_ALL", "C", 1);
-    rc = ShowBox(box, answer);
-    if (old) setenv("LC_ALL", saved.c_str(), 1); else unsetenv("LC_ALL");
+  const char* all = std::getenv("LC_ALL");
+  if (rc != 0 && !(all && std::strcmp(all, "C") == 0)) {
+    // The X11 box builds its font set for the locale the environment names;
+    // without fonts for that locale it fails. From then on the boxes take
+    // the plain C locale, whose Latin-1 fonts every X server has: LC_ALL=C
+    // is set once and stays. setenv may move the environment to new memory
+    // and free the old, so it is done only while no other thread can be
+    // reading the environment (Mesa's rasteriser threads run once a GL
+    // context exists); otherwise the box is not shown.
+    if (SingleThreaded()) {
+      setenv("LC_ALL", "C", 1);
+      rc = ShowBox(box, answer);
+    }
   }
-  if (rc != 0) return 0;  // no box could be shown
+  if (rc != 0) {
+    // No box could be shown: the program goes on without an answer, and
+    // the text is not lost.
+    std::fprintf(stderr, "garden: %s: %s\n", box.captionUtf8.c_str(), box.textUtf8.c_str());
+    return 0;
+  }
   if (answer < 0) {
     // Closed without a button: the cancel answer where the box has one,
     // otherwise OK for a plain box and 0 (no answer) for the rest.
@@ -418,10 +510,7 @@ void* CreateContext(WindowRecord& w, const PIXELFORMATDESCRIPTOR&) {
       // window with this context's visual, shown again where it was shown.
       SDL_DestroyWindow(sw.sdl);
       sw.sdl = s;
-      if (w.visible) {
-        SDL_ShowWindow(s);
-        SDL_RaiseWindow(s);
-      }
+      if (w.visible) Map(w);
     } else {
       sw.sdl = s;
       if (sw.mapPending) {

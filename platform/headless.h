@@ -58,6 +58,10 @@ void HeadlessMouseButtonClient(HWND hwnd, MouseButton button, bool down, int x, 
 void HeadlessKey(int virtualKey, bool down);
 void HeadlessCloseRequest(HWND hwnd);  // the close button of a top-level window
 void HeadlessExpose(HWND hwnd);        // the window system asks for a repaint
+// A window manager framed or sized a top-level window: the frame it draws
+// and the client size it granted; or it moved the window's client area.
+void HeadlessWindowSized(HWND hwnd, RECT frame, SIZE client);
+void HeadlessWindowMoved(HWND hwnd, POINT client);
 
 // --- Headless message boxes -------------------------------------------------
 struct MessageBoxRecord {

@@ -47,6 +47,8 @@ void HeadlessMouseButtonClient(HWND hwnd, MouseButton button, bool down, int x, 
 void HeadlessKey(int virtualKey, bool down) { RaiseKey(virtualKey, down, false); }
 void HeadlessCloseRequest(HWND hwnd) { RaiseCloseRequest(hwnd); }
 void HeadlessExpose(HWND hwnd) { RaiseExpose(hwnd); }
+void HeadlessWindowSized(HWND hwnd, RECT frame, SIZE client) { RaiseWindowSized(hwnd, frame, client); }
+void HeadlessWindowMoved(HWND hwnd, POINT client) { RaiseWindowMoved(hwnd, client); }
 
 void HeadlessQueueMessageBoxAnswer(int answer) { Headless().answers.push_back(answer); }
 void HeadlessSetDefaultMessageBoxAnswer(int answer) { Headless().defaultAnswer = answer; }

@@ -2,13 +2,16 @@
 // queued messages for the right window (the capture window, else the
 // window under the cursor; keys to the focus window), with client
 // coordinates packed as x | y << 16 (each wrapped to 16 bits) and the MK_
-// button and modifier flags in wParam. Also the window hit test it routes
-// by, mouse capture, the cursor and the screen metrics.
+// button and modifier flags in wParam; the moves, frames and sizes the
+// window system gives top-level windows (WM_SIZE when the client size
+// changes). Also the window hit test it routes by, mouse capture, the
+// cursor and the screen metrics.
 //
 // Called by: the backends and headless_controls (input path), window_core (hit
 //   test, capture), reset.
 // Calls: message_queue (PostInput), windows, gdi_regions, select (the backend:
 //   capture, cursor, screen).
+#include <algorithm>
 #include <vector>
 
 #include "platform/layer.h"
@@ -183,6 +186,18 @@ void RaiseWindowMoved(HWND top, POINT client) {
   w->rect.top = client.y - w->frame.top;
   w->rect.right = w->rect.left + width;
   w->rect.bottom = w->rect.top + height;
+}
+
+void RaiseWindowSized(HWND top, RECT frame, SIZE client) {
+  WindowRecord* w = LookupWindow(top);
+  if (!w) return;
+  const int oldWidth = ClientWidth(*w), oldHeight = ClientHeight(*w);
+  const LONG width = std::max<LONG>(0, client.cx), height = std::max<LONG>(0, client.cy);
+  w->frame = frame;
+  w->rect.right = w->rect.left + frame.left + width + frame.right;
+  w->rect.bottom = w->rect.top + frame.top + height + frame.bottom;
+  if (width != oldWidth || height != oldHeight)
+    PostInput(top, WM_SIZE, SIZE_RESTORED, MAKELPARAM(static_cast<int>(width), static_cast<int>(height)));
 }
 
 HWND SetCapture(HWND hwnd) {

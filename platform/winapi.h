@@ -377,6 +377,9 @@ inline constexpr WPARAM SC_RESTORE = 0xF120;
 inline constexpr WPARAM SC_SCREENSAVE = 0xF140;
 inline constexpr WPARAM SC_MONITORPOWER = 0xF170;
 
+// WM_SIZE kinds (wParam)
+inline constexpr WPARAM SIZE_RESTORED = 0;
+
 // ShowWindow commands
 inline constexpr int SW_HIDE = 0;
 inline constexpr int SW_SHOWNORMAL = 1;

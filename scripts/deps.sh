@@ -9,7 +9,7 @@ packages=(
   googletest libgtest-dev libpng-dev zlib1g-dev
   libimgui-dev libgl-dev
   clang libclang-rt-14-dev
-  xvfb xauth xdotool x11-utils imagemagick xfonts-base
+  xvfb xauth xdotool x11-utils imagemagick xfonts-base twm openbox
   valgrind
   strace dpkg-dev lintian desktop-file-utils file
   chromium

@@ -29,6 +29,8 @@ if command -v valgrind >/dev/null; then
   done
 fi
 
+# The sanitizer pass runs every test again, the end-to-end runs of the
+# real program in Xvfb (without and under a window manager) among them.
 cmake --preset sanitize -DGARDEN_WERROR=$werror >/dev/null
 cmake --build --preset sanitize -j"$jobs"
 (cd build-asan && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 ctest --output-on-failure -j"$jobs")

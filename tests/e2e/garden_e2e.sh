@@ -6,16 +6,25 @@
 # In both runs the garden window is mapped once: the window found first is
 # the one that stays. Both runs must exit with code 0. Every wait is bounded.
 #
-# Usage: garden_e2e.sh <garden binary> <run folder> <wm_delete helper>
-# Exit 77 (skipped) when Xvfb, xdotool or ImageMagick is missing.
+# With a window manager named, both runs happen under it: the full-screen
+# window must still cover the screen with no frame, and the windowed one
+# must measure 800 x 600 frame included, its client area the rest, with the
+# garden's picture drawn from the client area's lower-left corner.
+#
+# Usage: garden_e2e.sh <garden binary> <run folder> <helper folder> [twm|openbox]
+# (the helper folder holds e2e_wm_delete and e2e_wm_running).
+# Exit 77 (skipped) when Xvfb, xdotool, ImageMagick or the window manager
+# is missing.
 set -uo pipefail
 
 garden=$(realpath "$1")
 run_dir=$2
-wm_delete=$(realpath "$3")
+wm_delete=$(realpath "$3/e2e_wm_delete")
+wm_running=$(realpath "$3/e2e_wm_running")
+wm=${4:-}
 title="Generazione di piante varie con frattali 3d"
 
-for tool in Xvfb xdotool xwininfo xev import compare convert timeout; do
+for tool in Xvfb xdotool xwininfo xev import compare convert timeout $wm; do
   if ! command -v "$tool" >/dev/null; then
     echo "SKIP: $tool is not installed"
     exit 77
@@ -24,6 +33,7 @@ done
 
 work=$(mktemp -d)
 xvfb_pid=""
+wm_pid=""
 app_pid=""
 xev_pid=""
 cleanup() {
@@ -33,6 +43,7 @@ cleanup() {
     for child in $(pgrep -P "$app_pid" 2>/dev/null); do kill -KILL "$child" 2>/dev/null; done
     kill -KILL "$app_pid" 2>/dev/null
   fi
+  [ -n "$wm_pid" ] && kill "$wm_pid" 2>/dev/null
   [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
   wait 2>/dev/null
   rm -rf "$work"
@@ -41,8 +52,37 @@ trap cleanup EXIT
 
 fail() {
   echo "FAIL: $*"
+  if [ -s "$work/garden.log" ]; then
+    echo "--- the demo's output (last lines):"
+    tail -n 20 "$work/garden.log"
+  fi
+  if [ -s "$work/wm.log" ]; then
+    echo "--- the window manager's output (last lines):"
+    tail -n 10 "$work/wm.log"
+  fi
   exit 1
 }
+
+# The X clients below come back within 15 seconds each, or the run fails
+# saying which one hung (an X server that no longer answers them, for
+# instance while a client holds a server grab). They run inside command
+# substitutions too, so the word goes to the script's own shell by signal.
+trap 'fail "$(cat "$work/hung")"' USR1
+bounded() {
+  local tool=$1
+  shift
+  timeout 15 "$tool" "$@"
+  local rc=$?
+  if [ "$rc" = 124 ]; then
+    echo "$(basename "$tool") $* did not come back within 15 seconds" >>"$work/hung"
+    kill -USR1 $$
+  fi
+  return "$rc"
+}
+for tool in xwininfo xdotool import convert compare; do
+  path=$(type -P "$tool")
+  eval "$tool() { bounded $path \"\$@\"; }"
+done
 
 # Xvfb picks a free display number itself and writes it to the pipe file.
 # -noreset: by default the server resets whenever its last client leaves,
@@ -67,23 +107,60 @@ done
 xdotool getmouselocation >/dev/null 2>&1 || fail "the X server on $display does not answer"
 unset GARDEN_PLATFORM
 
+if [ -n "$wm" ]; then
+  # The window manager with its own defaults: a user's settings stay out.
+  mkdir -p "$work/home"
+  HOME=$work/home XDG_CONFIG_HOME=$work/home/.config "$wm" >"$work/wm.log" 2>&1 &
+  wm_pid=$!
+  for _ in $(seq 1 100); do
+    "$wm_running" && break
+    kill -0 "$wm_pid" 2>/dev/null || break
+    sleep 0.1
+  done
+  "$wm_running" || { cat "$work/wm.log"; fail "$wm did not start"; }
+  echo "window manager: $wm"
+fi
+
+# Leaves the window $1's client area on the screen in $wx $wy $ww $wh, and
+# the outer rectangle of the frame around it in $fx $fy $fw $fh: the
+# window's ancestor just below the root, its border included (the window
+# itself when no window manager framed it).
+geometry() {
+  local info top=$1 parent
+  info=$(xwininfo -id "$1" 2>/dev/null)
+  wx=$(echo "$info" | awk '/Absolute upper-left X/ {print $4}')
+  wy=$(echo "$info" | awk '/Absolute upper-left Y/ {print $4}')
+  ww=$(echo "$info" | awk '/^ *Width:/ {print $2}')
+  wh=$(echo "$info" | awk '/^ *Height:/ {print $2}')
+  for _ in 1 2 3 4 5 6 7 8; do
+    parent=$(xwininfo -children -id "$top" 2>/dev/null | awk '/Parent window id/ {print $4}')
+    xwininfo -children -id "$top" 2>/dev/null | grep -q 'Parent window id: .*(the root window)' && break
+    [ -n "$parent" ] || break
+    top=$parent
+  done
+  frame=$top
+  info=$(xwininfo -id "$top" 2>/dev/null)
+  # xwininfo's upper-left corner is the one outside the border; its size
+  # leaves the border out.
+  local border
+  border=$(echo "$info" | awk '/Border width/ {print $3}')
+  fx=$(echo "$info" | awk '/Absolute upper-left X/ {print $4}')
+  fy=$(echo "$info" | awk '/Absolute upper-left Y/ {print $4}')
+  fw=$(($(echo "$info" | awk '/^ *Width:/ {print $2}') + 2 * border))
+  fh=$(($(echo "$info" | awk '/^ *Height:/ {print $2}') + 2 * border))
+}
+
 # Waits up to $2 seconds for a top-level window whose name is $1; leaves
-# its id in $found and its geometry in $wx $wy $ww $wh. (The window list
+# its id in $found and its geometry as geometry() does. (The window list
 # comes from xwininfo, which reads UTF-8 window names too.)
 wait_window() {
   found=""
-  local line geometry deadline=$((SECONDS + $2))
+  local line deadline=$((SECONDS + $2))
   while [ "$SECONDS" -lt "$deadline" ]; do
     line=$(xwininfo -root -tree 2>/dev/null | grep -F "\"$1\"" | head -n1)
     if [ -n "$line" ]; then
       found=$(echo "$line" | awk '{print $1}')
-      geometry=$(echo "$line" | grep -oE '[0-9]+x[0-9]+\+-?[0-9]+\+-?[0-9]+' | head -n1)
-      ww=${geometry%%x*}
-      geometry=${geometry#*x}
-      wh=${geometry%%+*}
-      geometry=${geometry#*+}
-      wx=${geometry%%+*}
-      wy=${geometry#*+}
+      geometry "$found"
       return
     fi
     sleep 0.1
@@ -121,12 +198,14 @@ changed() { # prints the number of pixels that differ between two shots
   compare -metric AE "$1" "$2" null: 2>&1 | cut -d' ' -f1
 }
 
-# Waits up to $1 seconds for the screen to show more than the black sky.
+# Waits up to $1 seconds for the client area to show more than the black
+# sky.
 wait_picture() {
   local deadline=$((SECONDS + $1)) mean
   while [ "$SECONDS" -lt "$deadline" ]; do
     shot "$work/first.png"
-    mean=$(convert "$work/first.png" -colorspace Gray -format "%[fx:int(mean*1000)]" info: 2>/dev/null)
+    mean=$(convert "$work/first.png" -crop "${ww}x${wh}+${wx}+${wy}" +repage -colorspace Gray \
+      -format "%[fx:int(mean*1000)]" info: 2>/dev/null)
     [ "${mean:-0}" -gt 20 ] && return 0
     sleep 0.5
   done
@@ -180,9 +259,10 @@ start_and_answer() {
   wait_window "Video!" 20
   [ -n "$found" ] || { cat "$work/garden.log"; fail "the full-screen question did not appear"; }
   box=$found
+  box_frame=$frame
   # Return takes the box's default answer, Yes: a window of the screen's
-  # size; Escape answers No: an 800 x 600 window. Without a window manager
-  # the key is sent to the box itself, and
+  # size; Escape answers No: an 800 x 600 window. The key is sent to the
+  # box itself (without a window manager nothing gives it the focus), and
   # repeated (a bounded number of times) until the box is gone, in case it
   # arrived before the box was ready for input.
   xdotool mousemove $((wx + ww / 2)) $((wy + wh / 2))
@@ -203,17 +283,39 @@ start_and_answer() {
 # The garden window found first ($win) is the one that stays: the only
 # window by its name, mapped, and the only window besides the question box
 # mapped during the run, once -- not a first window that is remade, and
-# mapped again, when its GL context is made.
+# mapped again, when its GL context is made. (Under a window manager the
+# root sees the frames mapped: the window's and the box's.)
 check_one_window() {
   local named maps
   named=$(xwininfo -root -tree 2>/dev/null | grep -F "\"$title\"" | awk '{print $1}')
   [ "$(echo $named)" = "$win" ] || fail "windows named \"$title\": $(echo $named); expected only $win"
   xwininfo -id "$win" 2>/dev/null | grep -q "Map State: IsViewable" || fail "window $win is no longer mapped"
+  geometry "$win"
   # xev: "MapNotify event, ..." then "    event 0x..., window 0x..., ..."
   maps=$(awk '/^MapNotify/ { getline; for (i = 1; i < NF; i++) if ($i == "window") print $(i + 1) }' "$work/maps" |
-    tr -d , | while read -r id; do [ $((id)) -ne $((box)) ] && echo "$id"; done)
-  [ "$(echo $maps)" = "$win" ] || fail "maps during the run besides the question box: $(echo $maps); expected $win once"
+    tr -d , | while read -r id; do [ $((id)) -ne $((box)) ] && [ $((id)) -ne $((box_frame)) ] && echo $((id)); done)
+  [ "$(echo $maps)" = "$((frame))" ] ||
+    fail "maps during the run besides the question box: $(echo $maps); expected $((frame)) ($frame) once"
   echo "window $win: the only one, mapped once"
+}
+
+# The demo's viewport is the size it asked for, 800 x 600, from the client
+# area's lower-left corner, so that where a frame takes part of the 800 x
+# 600 only the top and right of the picture go: at the start the garden's
+# near edge lies 66 rows above the client area's bottom, with a frame or
+# without (the camera 20 back and 1 down, tilted 30 degrees, sees the ground
+# square's near corners (+-7, 0, 7) at 66.2 pixels above the middle row
+# minus 300). Leaves that distance in $margin.
+ground_margin() {
+  local lit
+  shot "$work/margin.png"
+  # The lit part of the client area: width x height + left + top.
+  lit=$(convert "$work/margin.png" -crop "${ww}x${wh}+${wx}+${wy}" +repage -colorspace Gray -threshold 4% \
+    -format "%@" info: 2>/dev/null)
+  local h=${lit#*x}
+  h=${h%%+*}
+  local top=${lit##*+}
+  margin=$((wh - top - h))
 }
 
 drag() { # drag <button> <x0> <y0> <dx> <dy> within the window
@@ -239,6 +341,10 @@ cy=$((wy + wh / 2))
 # The garden is built after the window opens; the first frame follows.
 wait_picture 90 || fail "no frame was drawn"
 check_one_window
+echo "window $win: ${ww}x${wh}+${wx}+${wy}, frame included ${fw}x${fh}+${fx}+${fy}"
+[ "$ww ${wh} ${wx} ${wy}" = "1024 768 0 0" ] && [ "$fw ${fh} ${fx} ${fy}" = "1024 768 0 0" ] ||
+  fail "the full-screen window does not cover the screen alone: client ${ww}x${wh}+${wx}+${wy}," \
+    "frame included ${fw}x${fh}+${fx}+${fy}"
 wait_stable "$work/a.png" 30 || fail "the picture changes by itself"
 drag 1 "$cx" "$cy" 120 40
 wait_change "$work/a.png" "$work/b.png" 30
@@ -265,8 +371,28 @@ echo "window $win: ${ww}x${wh}+${wx}+${wy}"
 # it the time to show before checking that none was.
 sleep 1
 check_one_window
+wait_picture 90 || fail "no frame was drawn"
+# Framed and sized before its first frame: the window's last geometry.
+geometry "$win"
+echo "window $win: ${ww}x${wh}+${wx}+${wy}, frame included ${fw}x${fh}+${fx}+${fy}"
+# The outer rectangle, frame included, is the 800 x 600 asked for, at the
+# screen's top-left corner where the program put it; the client area lies
+# inside, all of it without a window manager, less the frame with one.
+[ "$fw ${fh} ${fx} ${fy}" = "800 600 0 0" ] ||
+  fail "the window asked for with No measures ${fw}x${fh}+${fx}+${fy} frame included, not 800x600+0+0"
+[ "$wx" -ge "$fx" ] && [ "$wy" -ge "$fy" ] && [ $((wx + ww)) -le $((fx + fw)) ] && [ $((wy + wh)) -le $((fy + fh)) ] ||
+  fail "the client area ${ww}x${wh}+${wx}+${wy} is not inside the frame"
+if [ -n "$wm" ]; then
+  [ "$ww" -lt 800 ] || [ "$wh" -lt 600 ] || fail "$wm put no frame around the window"
+else
+  [ "$ww ${wh}" = "800 600" ] || fail "without a window manager the client area is ${ww}x${wh}, not 800x600"
+fi
+ground_margin
+echo "the garden's near edge: $margin rows above the client area's bottom"
+[ "$margin" -ge 65 ] && [ "$margin" -le 67 ] ||
+  fail "the picture is not drawn from the client area's lower-left corner at its 800x600 size (near edge $margin rows up, not 66)"
 "$wm_delete" "$win" || fail "could not send the close request"
-# The request waits in the queue while the garden is still being built.
+# The frame loop takes the request from the queue at its next frame.
 wait_exit 90
 [ "$code" = "0" ] || { cat "$work/garden.log"; fail "after closing the window the demo ended with $code"; }
 echo "close: exit code 0"

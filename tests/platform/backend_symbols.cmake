@@ -3,7 +3,8 @@
 #  - to no function of the Win32-style API (any function winapi.h declares),
 #  - to no symbol another backend defines,
 #  - and of the layer's other files only to the functions backend.h offers
-#    and to the helpers text, pixel_format, child_composite and offscreen_gl.
+#    and to the helpers text, pixel_format, child_composite, offscreen_gl and
+#    x11_window.
 # Each breach is listed as "<backend object>: <symbol>".
 #
 #   cmake -DNM=<nm> -DARCHIVE=<libgarden_platform.a> -DHEADERS=<platform dir>
@@ -16,7 +17,7 @@ foreach(var NM ARCHIVE HEADERS)
   endif()
 endforeach()
 
-set(helpers text.cpp.o pixel_format.cpp.o child_composite.cpp.o offscreen_gl.cpp.o)
+set(helpers text.cpp.o pixel_format.cpp.o child_composite.cpp.o offscreen_gl.cpp.o x11_window.cpp.o)
 
 # The names of the functions a header declares at the start of a line
 # ("TYPE Name(", the type possibly const, qualified or a template).

@@ -1,6 +1,7 @@
 // The input path: routing to the window under the cursor or the capture
 // window, client coordinates packed with 16-bit wrap, MK_ flags, keys to the
-// focus window, close requests and the cursor.
+// focus window, close requests, the cursor, and the frames, sizes and moves
+// a window manager gives top-level windows.
 #include "platform_fixture.h"
 
 namespace {
@@ -153,6 +154,79 @@ TEST_F(InputTest, SetCursorPosMovesTheCursorAndRaisesAMove) {
   EXPECT_EQ(got[0].hwnd, hwnd);
   EXPECT_EQ(got[0].message, WM_MOUSEMOVE);
   EXPECT_EQ(got[0].lParam, MAKELPARAM(960, 540));
+}
+
+struct GrantCase {
+  const char* what;
+  RECT frame;
+  SIZE client;
+  RECT outer;  // GetWindowRect afterwards
+  bool wmSize;
+};
+
+TEST_F(InputTest, WindowManagersFrameAndSizeKeepTheRecordAndSendWmSizeOnChange) {
+  // An 800 x 600 captioned window at (0, 0) with the headless frame
+  // (3, 22, 3, 3): client 794 x 575.
+  const std::vector<GrantCase> cases = {
+      // The manager's own frame: the outer rectangle stays, the client
+      // area is what the frame leaves.
+      {"frame learnt", RECT{2, 29, 2, 2}, SIZE{796, 569}, RECT{0, 0, 800, 600}, true},
+      // A client size of its own choosing: the outer rectangle grows.
+      {"size granted", RECT{3, 22, 3, 3}, SIZE{900, 700}, RECT{0, 0, 906, 725}, true},
+      // Only confirming the size the window has: nothing to tell.
+      {"size confirmed", RECT{3, 22, 3, 3}, SIZE{794, 575}, RECT{0, 0, 800, 600}, false},
+      // Another frame but the same client size: the outer rectangle follows.
+      {"frame changed", RECT{1, 20, 1, 1}, SIZE{794, 575}, RECT{0, 0, 796, 596}, false},
+  };
+  for (const GrantCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    HWND hwnd = MakeWindow();
+    Drain();
+    HeadlessWindowSized(hwnd, c.frame, c.client);
+    RECT r;
+    ASSERT_TRUE(GetWindowRect(hwnd, &r));
+    EXPECT_EQ(r.left, c.outer.left);
+    EXPECT_EQ(r.top, c.outer.top);
+    EXPECT_EQ(r.right, c.outer.right);
+    EXPECT_EQ(r.bottom, c.outer.bottom);
+    ASSERT_TRUE(GetClientRect(hwnd, &r));
+    EXPECT_EQ(r.right, c.client.cx);
+    EXPECT_EQ(r.bottom, c.client.cy);
+    POINT origin{0, 0};
+    ClientToScreen(hwnd, &origin);
+    EXPECT_EQ(origin.x, c.frame.left);
+    EXPECT_EQ(origin.y, c.frame.top);
+
+    const std::vector<MSG> got = Drain();
+    if (c.wmSize) {
+      ASSERT_EQ(got.size(), 1u);
+      EXPECT_EQ(got[0].hwnd, hwnd);
+      EXPECT_EQ(got[0].message, WM_SIZE);
+      EXPECT_EQ(got[0].wParam, SIZE_RESTORED);
+      EXPECT_EQ(got[0].lParam, MAKELPARAM(c.client.cx, c.client.cy));
+    } else {
+      EXPECT_TRUE(got.empty());
+    }
+    DestroyWindow(hwnd);
+  }
+}
+
+TEST_F(InputTest, AWindowMovedByTheManagerKeepsItsFrameAroundTheNewClientOrigin) {
+  HWND hwnd = MakeWindow();
+  HeadlessWindowSized(hwnd, RECT{2, 29, 2, 2}, SIZE{796, 569});
+  HeadlessWindowMoved(hwnd, POINT{102, 79});
+  RECT r;
+  ASSERT_TRUE(GetWindowRect(hwnd, &r));
+  EXPECT_EQ(r.left, 100);
+  EXPECT_EQ(r.top, 50);
+  EXPECT_EQ(r.right, 900);
+  EXPECT_EQ(r.bottom, 650);
+  // Input in client coordinates follows the moved client area.
+  HeadlessMouseMove(112, 89);
+  const std::vector<MSG> got = Drain();
+  ASSERT_FALSE(got.empty());
+  EXPECT_EQ(got.back().message, WM_MOUSEMOVE);
+  EXPECT_EQ(got.back().lParam, MAKELPARAM(10, 10));
 }
 
 TEST_F(InputTest, DestroyingTheCaptureWindowReleasesCapture) {

@@ -1,15 +1,20 @@
 // The SDL backend on a real X server (Xvfb): a window opens with a GL
 // context, receives synthetic input through xdotool and closes; a window
-// without a context appears when messages are pumped; a message box
-// appears and is answered; and without a display the program says so
-// in one line and exits non-zero. Skipped where Xvfb or xdotool is missing.
+// without a context appears when messages are pumped; under a window
+// manager (twm, openbox) a window measures what was asked for frame
+// included, and a caption-less one none; a message box appears and is
+// answered; and without a display the program says so in one line and
+// exits non-zero. Skipped where Xvfb or xdotool is missing.
+#include <fcntl.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
+#include <sstream>
 #include <string>
 #include <thread>
 
@@ -194,6 +199,203 @@ TEST_F(SdlTest, WindowShownBeforeAnyContextAppearsAtTheNextPump) {
   EXPECT_TRUE(DestroyWindow(hwnd));
 }
 
+// A window manager on the test's display for the lifetime of the object,
+// with its own defaults (a user's settings stay out).
+class WindowManager {
+ public:
+  WindowManager(const std::string& display, const std::string& name) {
+    pid_ = fork();
+    if (pid_ == 0) {
+      setenv("DISPLAY", display.c_str(), 1);
+      setenv("HOME", "/nonexistent", 1);
+      setenv("XDG_CONFIG_HOME", "/nonexistent", 1);
+      const int null = open("/dev/null", O_WRONLY);
+      dup2(null, 1);
+      dup2(null, 2);
+      execlp(name.c_str(), name.c_str(), static_cast<char*>(nullptr));
+      _exit(127);
+    }
+    // Running once it redirects the root's requests (up to 10 s).
+    const std::string probe = "DISPLAY=" + display + " " GARDEN_BINARY_DIR "/tests/e2e_wm_running";
+    for (int i = 0; i < 100 && !running_; ++i) {
+      running_ = std::system(probe.c_str()) == 0;
+      if (!running_) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+  }
+  ~WindowManager() {
+    if (pid_ > 0) {
+      kill(pid_, SIGTERM);
+      waitpid(pid_, nullptr, 0);
+    }
+  }
+  bool running() const { return running_; }
+
+ private:
+  pid_t pid_ = -1;
+  bool running_ = false;
+};
+
+// Where X has a window named `title`: its client area and the outer
+// rectangle of what surrounds it (the window manager's frame, border
+// included; the window itself when none does), as left, top, right,
+// bottom in screen coordinates.
+struct XPlacement {
+  RECT client{0, 0, 0, 0};
+  RECT outer{0, 0, 0, 0};
+};
+
+std::string Output(const std::string& command) {
+  std::string out;
+  if (FILE* f = popen(command.c_str(), "r")) {
+    char buf[512];
+    while (fgets(buf, sizeof buf, f)) out += buf;
+    pclose(f);
+  }
+  return out;
+}
+
+// "x y width height border parent-is-root" of an X window.
+bool Geometry(const std::string& display, const std::string& id, RECT& r, bool& topLevel, std::string& parent) {
+  const std::string info = Output("DISPLAY=" + display + " xwininfo -children -id " + id + " 2>/dev/null; DISPLAY=" +
+                                  display + " xwininfo -id " + id + " 2>/dev/null");
+  std::istringstream lines(info);
+  std::string line;
+  long x = 0, y = 0, w = 0, h = 0, border = 0;
+  int found = 0;
+  topLevel = false;
+  while (std::getline(lines, line)) {
+    if (std::sscanf(line.c_str(), "  Absolute upper-left X: %ld", &x) == 1) ++found;
+    if (std::sscanf(line.c_str(), "  Absolute upper-left Y: %ld", &y) == 1) ++found;
+    if (std::sscanf(line.c_str(), "  Width: %ld", &w) == 1) ++found;
+    if (std::sscanf(line.c_str(), "  Height: %ld", &h) == 1) ++found;
+    if (std::sscanf(line.c_str(), "  Border width: %ld", &border) == 1) ++found;
+    if (line.find("Parent window id:") != std::string::npos) {
+      topLevel = line.find("(the root window)") != std::string::npos;
+      std::istringstream words(line.substr(line.find(':') + 1));
+      words >> parent;
+    }
+  }
+  // xwininfo's corner lies outside the border, its size inside.
+  r = RECT{static_cast<LONG>(x), static_cast<LONG>(y), static_cast<LONG>(x + w + 2 * border),
+           static_cast<LONG>(y + h + 2 * border)};
+  return found == 5;
+}
+
+bool Placement(const std::string& display, const std::string& title, XPlacement& p) {
+  const std::string tree = Output("DISPLAY=" + display + " xwininfo -root -tree 2>/dev/null");
+  const std::size_t at = tree.find("\"" + title + "\"");
+  if (at == std::string::npos) return false;
+  std::istringstream words(tree.substr(tree.rfind('\n', at) + 1));
+  std::string id, parent;
+  words >> id;
+  bool topLevel = false;
+  if (!Geometry(display, id, p.client, topLevel, parent)) return false;
+  p.outer = p.client;
+  for (int depth = 0; depth < 8 && !topLevel; ++depth) {
+    id = parent;
+    if (!Geometry(display, id, p.outer, topLevel, parent)) return false;
+  }
+  return topLevel;
+}
+
+// Makes a GL context for the window (its SDL window is made and mapped
+// with it).
+HGLRC GlContext(HWND hwnd) {
+  HDC dc = GetDC(hwnd);
+  PIXELFORMATDESCRIPTOR req;
+  req.nSize = 40;
+  req.nVersion = 1;
+  req.dwFlags = 0x1067;
+  req.cColorBits = req.cDepthBits = 24;
+  req.iLayerType = 1;
+  const int format = ChoosePixelFormat(dc, &req);
+  if (format == 0 || !SetPixelFormat(dc, format, &req)) return nullptr;
+  return wglCreateContext(dc);
+}
+
+void ExpectRect(const RECT& got, const RECT& want, const char* what) {
+  EXPECT_EQ(got.left, want.left) << what;
+  EXPECT_EQ(got.top, want.top) << what;
+  EXPECT_EQ(got.right, want.right) << what;
+  EXPECT_EQ(got.bottom, want.bottom) << what;
+}
+
+TEST_F(SdlTest, UnderAWindowManagerTheOuterRectangleIsWhatWasAskedFor) {
+  if (access(GARDEN_BINARY_DIR "/tests/e2e_wm_running", X_OK) != 0) GTEST_SKIP() << "e2e_wm_running not built";
+  WNDCLASSA wc;
+  wc.lpfnWndProc = RecordingProc;
+  wc.lpszClassName = "Framed";
+  ASSERT_NE(RegisterClassA(&wc), 0);
+  // twm announces no EWMH support (the frame is measured from the window
+  // tree); openbox does (it names the frame before the window is mapped).
+  int ran = 0;
+  for (const char* name : {"twm", "openbox"}) {
+    if (access(("/usr/bin/" + std::string(name)).c_str(), X_OK) != 0) continue;
+    SCOPED_TRACE(name);
+    ++ran;
+    WindowManager wm(xvfb_->name(), name);
+    ASSERT_TRUE(wm.running());
+    ReceivedLog().clear();
+
+    // Windowed: 800 x 600 frame included at the default place, the top-left
+    // corner; later moved by the program.
+    HWND hwnd = CreateWindowExA(0, "Framed", "framed window", 0x96CA0000, CW_USEDEFAULT, CW_USEDEFAULT, 800, 600,
+                                nullptr, nullptr, GetModuleHandleA(nullptr), nullptr);
+    ASSERT_NE(hwnd, nullptr);
+    HGLRC rc = GlContext(hwnd);
+    ASSERT_NE(rc, nullptr);
+    RECT client;
+    ASSERT_TRUE(GetClientRect(hwnd, &client));
+    EXPECT_TRUE(client.right < 800 || client.bottom < 600) << "no frame learnt";
+    // The manager's answer is in the queue: WM_SIZE with the client size.
+    EXPECT_TRUE(PumpUntil([&] {
+      for (const auto& m : ReceivedLog())
+        if (m.msg == WM_SIZE && m.lParam == MAKELPARAM(client.right, client.bottom)) return true;
+      return false;
+    }));
+    for (const POINT to : {POINT{0, 0}, POINT{100, 50}}) {
+      if (to.x || to.y) {
+        ASSERT_TRUE(MoveWindow(hwnd, to.x, to.y, 800, 600, FALSE));
+      }
+      const RECT outer{to.x, to.y, to.x + 800, to.y + 600};
+      XPlacement x;
+      RECT r;
+      // The frame gets there, and the record hears of it, within the
+      // pump's bounded wait.
+      EXPECT_TRUE(PumpUntil([&] {
+        return Placement(xvfb_->name(), "framed window", x) && x.outer.left == to.x && x.outer.top == to.y &&
+               GetWindowRect(hwnd, &r) && r.left == to.x && r.top == to.y;
+      }));
+      ExpectRect(x.outer, outer, "the frame on the screen");
+      ASSERT_TRUE(GetWindowRect(hwnd, &r));
+      ExpectRect(r, outer, "GetWindowRect");
+      POINT origin{0, 0};
+      ClientToScreen(hwnd, &origin);
+      ASSERT_TRUE(GetClientRect(hwnd, &r));
+      ExpectRect(x.client, RECT{origin.x, origin.y, origin.x + r.right, origin.y + r.bottom}, "the client area");
+    }
+    wglDeleteContext(rc);
+    EXPECT_TRUE(DestroyWindow(hwnd));
+
+    // Caption-less, of the screen's size: no frame, the whole screen.
+    hwnd = CreateWindowExA(0, "Framed", "full screen", 0x96880000, 0, 0, 1024, 768, nullptr, nullptr,
+                           GetModuleHandleA(nullptr), nullptr);
+    ASSERT_NE(hwnd, nullptr);
+    rc = GlContext(hwnd);
+    ASSERT_NE(rc, nullptr);
+    XPlacement x;
+    EXPECT_TRUE(PumpUntil([&] { return Placement(xvfb_->name(), "full screen", x); }));
+    ExpectRect(x.outer, RECT{0, 0, 1024, 768}, "the window with what surrounds it");
+    ExpectRect(x.client, RECT{0, 0, 1024, 768}, "the client area");
+    RECT r;
+    ASSERT_TRUE(GetClientRect(hwnd, &r));
+    ExpectRect(r, RECT{0, 0, 1024, 768}, "GetClientRect");
+    wglDeleteContext(rc);
+    EXPECT_TRUE(DestroyWindow(hwnd));
+  }
+  if (ran == 0) GTEST_SKIP() << "neither twm nor openbox is installed";
+}
+
 TEST_F(SdlTest, MessageBoxAppearsAndIsAnswered) {
   // The box runs in a child process so that a box that never appears
   // cannot hold the test; the child's exit code is the answer.
@@ -219,6 +421,67 @@ TEST_F(SdlTest, MessageBoxAppearsAndIsAnswered) {
   ASSERT_TRUE(done) << "the box did not close";
   ASSERT_TRUE(WIFEXITED(status));
   EXPECT_EQ(WEXITSTATUS(status), IDYES);
+}
+
+struct LocaleCase {
+  const char* what;
+  bool otherThread;  // a second thread runs while the box is asked for
+  int expected;      // the child's exit code
+};
+
+TEST_F(SdlTest, ABoxInALocaleTheXServerLacksFallsBackToTheCLocaleOnlyWhileSingleThreaded) {
+  // A locale glibc knows and Xlib does not: the C.UTF-8 locale under a new
+  // name. The box's first try fails there; the C locale's box follows,
+  // unless another thread might be reading the environment.
+  const std::string dir = testing::TempDir() + "garden-locale";
+  if (std::system(("rm -rf " + dir + " && mkdir -p " + dir + " && cp -r /usr/lib/locale/C.utf8 " + dir +
+                   "/zz_ZZ.UTF-8 2>/dev/null").c_str()) != 0)
+    GTEST_SKIP() << "no C.utf8 locale to copy";
+  constexpr int kNoBoxEnvironmentKept = 42;
+  const std::vector<LocaleCase> cases = {
+      {"one thread: the C locale's box is answered", false, IDYES},
+      {"two threads: no box, the environment untouched", true, kNoBoxEnvironmentKept},
+  };
+  for (const LocaleCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    const pid_t child = fork();
+    if (child == 0) {
+      setenv("LOCPATH", dir.c_str(), 1);
+      setenv("LANG", "zz_ZZ.UTF-8", 1);
+      unsetenv("LC_ALL");
+      std::thread other;
+      bool stop = false;
+      if (c.otherThread) other = std::thread([&stop] {
+        while (!__atomic_load_n(&stop, __ATOMIC_SEQ_CST)) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+      });
+      const int answer = MessageBoxA(nullptr, "Settare lo schermo intero?", "Video!", MB_YESNO | MB_ICONQUESTION);
+      const char* all = std::getenv("LC_ALL");
+      int code = 99;
+      if (!c.otherThread && all && std::string(all) == "C") code = answer;  // C stays for later boxes
+      if (c.otherThread && !all && answer == 0) code = kNoBoxEnvironmentKept;
+      if (c.otherThread) {
+        __atomic_store_n(&stop, true, __ATOMIC_SEQ_CST);
+        other.join();
+      }
+      _exit(code);
+    }
+    int status = 0;
+    bool done = false;
+    const int heights[] = {295, 290, 300, 285, 305, 280, 310};
+    for (int i = 0; i < 21 && !done; ++i) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(300));
+      if (!c.otherThread)
+        RunX(xvfb_->name(), "xdotool mousemove 466 " + std::to_string(heights[i % 7]) + " click 1");
+      done = waitpid(child, &status, WNOHANG) == child;
+    }
+    if (!done) {
+      kill(child, SIGKILL);
+      waitpid(child, &status, 0);
+    }
+    ASSERT_TRUE(done) << "the child did not end";
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), c.expected);
+  }
 }
 
 TEST(SdlNoDisplay, SaysSoInOneLineAndExitsNonZero) {
