@@ -4,7 +4,6 @@
 // or corrupted in turn. Under the sanitizers the long runs are shortened
 // (the same paths, fewer frames), so the sanitizer pass stays within CI time.
 #include <gtest/gtest.h>
-#include <malloc.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -23,6 +22,7 @@
 #include "render/glcapture.h"
 #include "render/random.h"
 #include "tests/support/fault.h"
+#include "tests/endurance/live_new.h"
 #include "tests/support/mesa_run.h"
 #include "window/glwindow.h"
 #include "window/wndproc.h"
@@ -47,12 +47,6 @@ long ResidentKb() {
   long size = 0, resident = 0;
   statm >> size >> resident;
   return resident * (sysconf(_SC_PAGESIZE) / 1024);
-}
-
-// Bytes the process holds from malloc (all arenas, mapped chunks included).
-long HeapInUseKb() {
-  const struct mallinfo2 m = mallinfo2();
-  return static_cast<long>((m.uordblks + m.hblkhd) / 1024);
 }
 
 std::vector<GLuint> PlantLists() {
@@ -190,28 +184,35 @@ TEST(Endurance, TenThousandCaptureFramesKeepMemoryFlat) {
 }
 
 // On Mesa the driver's rasteriser threads allocate and free each frame's
-// binned triangles from their own malloc arenas, so how much of that the
-// resident set keeps depends on how the threads were scheduled (a busy
-// machine has seen it end 10 MB higher). Memory in use is what grows when
-// something leaks; the resident set only has to stay in bounds.
+// binned triangles from their own malloc arenas, in blocks of megabytes:
+// what malloc holds at one instant steps by tens of megabytes with where the
+// threads are in their work (seen: 99, 124 and 148 MB in turn, for hundreds
+// of frames each), and how much of it the resident set keeps depends on how
+// they were scheduled. So the leak check counts what the C++ side holds
+// through operator new, which does not step with the driver's bins and
+// grows if anything of the program's keeps memory per frame; the resident
+// set only has to stay in bounds.
 TEST(Endurance, TwoThousandMesaFramesKeepMemoryFlat) {
   const long frames = kSanitized ? 100 : 2000;
   const long settled = frames / 10;
-  long settledKb = 0, endKb = 0, settledHeapKb = 0, endHeapKb = 0;
+  long settledKb = 0, endKb = 0;
+  long long settledNew = 0, endNew = 0;
   const int code = pictures::RunDemoOnMesa([&](long frame) {
     if (frame == settled) {
       settledKb = ResidentKb();
-      settledHeapKb = HeapInUseKb();
+      settledNew = LiveNewBytes();
     }
     if (frame == frames) {
       endKb = ResidentKb();
-      endHeapKb = HeapInUseKb();
+      endNew = LiveNewBytes();
     }
     return frame < frames;
   });
   EXPECT_EQ(code, 0);
   if (kSanitized) return;  // see above
-  EXPECT_LT(endHeapKb - settledHeapKb, 1024) << "in use from " << settledHeapKb << " kB to " << endHeapKb << " kB";
+  ASSERT_GT(settledNew, 100 * 1024) << "operator new is not counted";
+  // 1,800 frames keeping even 100 bytes each would pass 176 kB.
+  EXPECT_LT(endNew - settledNew, 176 * 1024) << "held through new from " << settledNew << " to " << endNew << " bytes";
   EXPECT_LT(endKb - settledKb, 32 * 1024) << "resident from " << settledKb << " kB to " << endKb << " kB";
 }
 
