@@ -472,114 +472,27 @@ DemoResult BenchDemo(const std::string& self, int runs, long frames) {
 
 // --- The demo in a virtual X server -----------------------------------------------
 
-// Runs `args` without waiting; stdout and stderr go to /dev/null. 0 on failure.
-pid_t Start(const std::vector<std::string>& args, const std::vector<std::string>& env, int keepFd = -1) {
-  const pid_t pid = fork();
-  if (pid != 0) return pid < 0 ? 0 : pid;
-  if (FILE* null = std::fopen("/dev/null", "w")) {
-    dup2(fileno(null), 1);
-    dup2(fileno(null), 2);
-  }
-  for (int fd = 3; fd < 256; ++fd)
-    if (fd != keepFd) close(fd);
-  ExecChild(args, env);
-}
-
-// Runs `args` to its end; true when it exits with code 0.
-bool Run(const std::vector<std::string>& args, const std::vector<std::string>& env) {
-  const pid_t pid = Start(args, env);
-  int status = 0;
-  return pid && waitpid(pid, &status, 0) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0;
-}
-
-// Runs `args` to its end and returns what it wrote to stdout.
-std::string Output(const std::vector<std::string>& args, const std::vector<std::string>& env) {
-  int fd = -1;
-  const pid_t pid = StartPiped(args, env, fd);
-  if (!pid) return "";
-  std::string out = ReadAll(fd);
-  waitpid(pid, nullptr, 0);
-  return out;
-}
-
-// The id of a top-level window with this name, from xwininfo (which reads
-// the UTF-8 names SDL sets, where xdotool's search does not); "" if none.
-std::string FindWindow(const std::string& name, const std::string& displayEnv) {
-  std::istringstream tree(Output({"xwininfo", "-root", "-tree"}, {displayEnv}));
-  for (std::string line; std::getline(tree, line);) {
-    if (line.find('"' + name + '"') == std::string::npos) continue;
-    std::istringstream words(line);
-    std::string id;
-    words >> id;
-    return id;
-  }
-  return "";
-}
-
-bool Exited(pid_t pid) {
-  int status = 0;
-  return waitpid(pid, &status, WNOHANG) == pid;
-}
-
 struct XvfbResult {
   double fps = 0;
   std::string skipped;  // why it was not measured; empty when it was
 };
 
-// The demo as a user runs it, on an 800 x 600 virtual screen: the question
-// answered Yes (Return), so the window is the whole screen; Mesa's HUD
-// writes the frame rate twice a second into a file. The median over
-// `seconds` after a 3-second warm-up.
-XvfbResult XvfbFps(double seconds) {
+// The demo as a user runs it in a virtual X server, measured by
+// bench/xvfb_fps.sh (which shares its Xvfb helpers with the end-to-end
+// tests): the median frame rate over `seconds`.
+XvfbResult XvfbFps(int seconds) {
+  int fd = -1;
+  const pid_t pid = StartPiped({"bash", GARDEN_SOURCE_DIR "/bench/xvfb_fps.sh", "../app/garden", ".",
+                                std::to_string(seconds)},
+                               {}, fd);
+  if (!pid) return {0, "could not start bash"};
+  const std::string out = ReadAll(fd);
+  waitpid(pid, nullptr, 0);
   XvfbResult r;
-  int fd[2];
-  if (pipe(fd) != 0) return {0, "no pipe"};
-  const pid_t xvfb = Start({"Xvfb", "-displayfd", std::to_string(fd[1]), "-screen", "0", "800x600x24", "-nolisten",
-                            "tcp", "-noreset"},
-                           {}, fd[1]);
-  close(fd[1]);
-  std::string display;
-  char c;
-  while (read(fd[0], &c, 1) == 1 && c != '\n') display += c;
-  close(fd[0]);
-  if (!xvfb || display.empty()) {
-    if (xvfb) kill(xvfb, SIGTERM), waitpid(xvfb, nullptr, 0);
-    return {0, "Xvfb is not available"};
+  if (std::sscanf(out.c_str(), "fps %lf", &r.fps) != 1) {
+    r.skipped = out.rfind("skipped: ", 0) == 0 ? out.substr(9) : "xvfb_fps.sh said: " + out;
+    while (!r.skipped.empty() && r.skipped.back() == '\n') r.skipped.pop_back();
   }
-  const std::string displayEnv = "DISPLAY=:" + display;
-  char dirTemplate[] = "/tmp/garden_hud_XXXXXX";
-  const std::string hudDir = mkdtemp(dirTemplate) ? dirTemplate : "";
-  const pid_t demo = Start({"../app/garden"}, {displayEnv, "GALLIUM_HUD=fps", "GALLIUM_HUD_PERIOD=0.5",
-                                                "GALLIUM_HUD_DUMP_DIR=" + hudDir, "GARDEN_PLATFORM=sdl"});
-  // Answer the question; the key is repeated until the box is gone, in
-  // case it came before the box took input.
-  bool answered = false;
-  std::string window;
-  for (int i = 0; i < 40 && demo && !answered && !Exited(demo); ++i) {
-    usleep(250000);
-    const std::string box = FindWindow(kFullScreenCaption, displayEnv);
-    if (!box.empty()) Run({"xdotool", "key", "--window", box, "Return"}, {displayEnv});
-    window = FindWindow(kWindowTitle, displayEnv);
-    answered = !window.empty() && FindWindow(kFullScreenCaption, displayEnv).empty();
-  }
-  if (answered) {
-    usleep(static_cast<useconds_t>((3.0 + seconds) * 1e6));
-    std::ifstream dump(hudDir + "/fps");
-    std::vector<double> values;
-    for (double v; dump >> v;) values.push_back(v);
-    const std::size_t skip = 6;  // the warm-up: 3 s at two values a second
-    if (values.size() > skip) r.fps = Median(std::vector<double>(values.begin() + skip, values.end()));
-    if (r.fps == 0) r.skipped = "Mesa's HUD wrote no frame rate";
-    Run({"xdotool", "key", "--window", window, "Escape"}, {displayEnv});
-  } else {
-    r.skipped = "the demo's window did not come up (xdotool or xwininfo missing?)";
-  }
-  for (int i = 0; i < 40 && demo && !Exited(demo); ++i) usleep(100000);
-  if (demo && !Exited(demo)) kill(demo, SIGKILL), waitpid(demo, nullptr, 0);
-  kill(xvfb, SIGTERM);
-  waitpid(xvfb, nullptr, 0);
-  std::error_code ignored;
-  if (!hudDir.empty()) std::filesystem::remove_all(hudDir, ignored);
   return r;
 }
 

@@ -24,12 +24,8 @@ wm_running=$(realpath "$3/e2e_wm_running")
 wm=${4:-}
 title="Generazione di piante varie con frattali 3d"
 
-for tool in Xvfb xdotool xwininfo xev import compare convert timeout $wm; do
-  if ! command -v "$tool" >/dev/null; then
-    echo "SKIP: $tool is not installed"
-    exit 77
-  fi
-done
+source "$(dirname "$0")/../support/xvfb.sh"
+xvfb_require Xvfb xdotool xwininfo xev import compare convert timeout $wm
 
 work=$(mktemp -d)
 xvfb_pid=""
@@ -38,13 +34,9 @@ app_pid=""
 xev_pid=""
 cleanup() {
   [ -n "$xev_pid" ] && kill "$xev_pid" 2>/dev/null
-  if [ -n "$app_pid" ]; then
-    # The demo runs under timeout; end the demo itself, then timeout.
-    for child in $(pgrep -P "$app_pid" 2>/dev/null); do kill -KILL "$child" 2>/dev/null; done
-    kill -KILL "$app_pid" 2>/dev/null
-  fi
+  stop_program "$app_pid"
   [ -n "$wm_pid" ] && kill "$wm_pid" 2>/dev/null
-  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
+  xvfb_stop
   wait 2>/dev/null
   rm -rf "$work"
 }
@@ -84,27 +76,7 @@ for tool in xwininfo xdotool import convert compare; do
   eval "$tool() { bounded $path \"\$@\"; }"
 done
 
-# Xvfb picks a free display number itself and writes it to the pipe file.
-# -noreset: by default the server resets whenever its last client leaves,
-# and the probes below (xdotool, xwininfo) come and go; a program that
-# connects during such a reset is refused.
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -noreset 3>"$work/display" >"$work/xvfb.log" 2>&1 &
-xvfb_pid=$!
-display=""
-for _ in $(seq 1 100); do
-  display=$(head -n1 "$work/display" 2>/dev/null)
-  [ -n "$display" ] && break
-  kill -0 "$xvfb_pid" 2>/dev/null || break
-  sleep 0.1
-done
-[ -n "$display" ] || { cat "$work/xvfb.log"; fail "Xvfb did not start"; }
-display=":$display"
-export DISPLAY=$display
-for _ in $(seq 1 50); do
-  xdotool getmouselocation >/dev/null 2>&1 && break
-  sleep 0.1
-done
-xdotool getmouselocation >/dev/null 2>&1 || fail "the X server on $display does not answer"
+xvfb_start 1024x768 "$work" 2>"$work/xvfb_error" || fail "$(cat "$work/xvfb_error")"
 unset GARDEN_PLATFORM
 
 if [ -n "$wm" ]; then
@@ -151,15 +123,13 @@ geometry() {
 }
 
 # Waits up to $2 seconds for a top-level window whose name is $1; leaves
-# its id in $found and its geometry as geometry() does. (The window list
-# comes from xwininfo, which reads UTF-8 window names too.)
+# its id in $found and its geometry as geometry() does.
 wait_window() {
   found=""
-  local line deadline=$((SECONDS + $2))
+  local deadline=$((SECONDS + $2))
   while [ "$SECONDS" -lt "$deadline" ]; do
-    line=$(xwininfo -root -tree 2>/dev/null | grep -F "\"$1\"" | head -n1)
-    if [ -n "$line" ]; then
-      found=$(echo "$line" | awk '{print $1}')
+    found=$(x_window_id "$1")
+    if [ -n "$found" ]; then
       geometry "$found"
       return
     fi
@@ -171,7 +141,7 @@ wait_window() {
 box_gone() {
   local deadline=$((SECONDS + $1))
   while [ "$SECONDS" -lt "$deadline" ]; do
-    xwininfo -root -tree 2>/dev/null | grep -qF '"Video!"' || return 0
+    [ -n "$(x_window_id "Video!")" ] || return 0
     sleep 0.1
   done
   return 1
@@ -193,10 +163,8 @@ wait_exit() {
   done
 }
 
-shot() { import -display "$display" -window root "$1" 2>/dev/null; }
-changed() { # prints the number of pixels that differ between two shots
-  compare -metric AE "$1" "$2" null: 2>&1 | cut -d' ' -f1
-}
+shot() { x_shot "$1"; }
+changed() { x_differ "$1" "$2"; }
 
 # Waits up to $1 seconds for the client area to show more than the black
 # sky.

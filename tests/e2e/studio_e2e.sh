@@ -19,22 +19,15 @@ snapshot=$(realpath "$4")
 source_dir=$5
 build_dir=$6
 
-for tool in Xvfb xdotool xwininfo import compare convert identify timeout; do
-  if ! command -v "$tool" >/dev/null; then
-    echo "SKIP: $tool is not installed"
-    exit 77
-  fi
-done
+source "$(dirname "$0")/../support/xvfb.sh"
+xvfb_require Xvfb xdotool xwininfo import compare convert identify timeout
 
 work=$(mktemp -d)
 xvfb_pid=""
 app_pid=""
 cleanup() {
-  if [ -n "$app_pid" ]; then
-    for child in $(pgrep -P "$app_pid" 2>/dev/null); do kill -KILL "$child" 2>/dev/null; done
-    kill -KILL "$app_pid" 2>/dev/null
-  fi
-  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
+  stop_program "$app_pid"
+  xvfb_stop
   wait 2>/dev/null
   rm -rf "$work"
 }
@@ -47,24 +40,7 @@ fail() {
   exit 1
 }
 
-# Xvfb picks a free display itself; -noreset keeps it up while the probes
-# below come and go.
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset 3>"$work/display" >"$work/xvfb.log" 2>&1 &
-xvfb_pid=$!
-display=""
-for _ in $(seq 1 100); do
-  display=$(head -n1 "$work/display" 2>/dev/null)
-  [ -n "$display" ] && break
-  kill -0 "$xvfb_pid" 2>/dev/null || break
-  sleep 0.1
-done
-[ -n "$display" ] || { cat "$work/xvfb.log"; fail "Xvfb did not start"; }
-export DISPLAY=":$display"
-for _ in $(seq 1 50); do
-  xdotool getmouselocation >/dev/null 2>&1 && break
-  sleep 0.1
-done
-xdotool getmouselocation >/dev/null 2>&1 || fail "the X server on $DISPLAY does not answer"
+xvfb_start 1280x1024 "$work" 2>"$work/xvfb_error" || fail "$(cat "$work/xvfb_error")"
 
 # Waits up to $2 seconds for a line of the studio's output matching the
 # extended regular expression $1 after line $3 (default 0); leaves it in
@@ -107,8 +83,8 @@ type_into() { # widget, text: a click selects the field's whole text, typing rep
   xdotool type --delay 20 "$2"
   sleep 0.5
 }
-shot() { import -window root "$1" 2>/dev/null; }
-changed() { compare -metric AE "$1" "$2" null: 2>&1 | cut -d' ' -f1; }
+shot() { x_shot "$1"; }
+changed() { x_differ "$1" "$2"; }
 
 # --- Start -----------------------------------------------------------------
 cd "$run_dir" || fail "no run folder $run_dir"
@@ -118,7 +94,7 @@ wait_line '^studio: widget ' 60 || fail "the studio did not lay its panel out"
 wait_line '^studio: scene=' 5 || fail "the studio did not announce its garden"
 start_triangles=$(triangles "$line")
 [ "$start_triangles" = 441448 ] || fail "the demo's garden draws 441448 triangles, the studio says $start_triangles"
-win=$(xwininfo -root -tree | grep -F '"Garden studio"' | head -n1 | awk '{print $1}')
+win=$(x_window_id "Garden studio")
 [ -n "$win" ] || fail "no window named Garden studio"
 
 # --- The view is the demo's frame ------------------------------------------
@@ -132,7 +108,7 @@ echo "$line" | grep -q "^studio: picture $work/start.png" || fail "$line"
 differ=$(changed "$work/start.png" "$work/demo.png")
 # The same frame on the same driver; a window's GLX surface and the
 # snapshot's EGL pbuffer may round a handful of pixels differently.
-[ "${differ%%.*}" -le 640 ] || fail "the studio's view differs from the demo's frame in $differ of 640000 pixels"
+[ "$differ" -le 640 ] || fail "the studio's view differs from the demo's frame in $differ of 640000 pixels"
 echo "view: $differ pixels differ from garden_snapshot's frame"
 
 # --- A slider changes the garden --------------------------------------------
@@ -153,10 +129,10 @@ pixels=0
 while [ "$SECONDS" -lt "$deadline" ]; do
   shot "$work/after.png"
   pixels=$(changed "$work/before.png" "$work/after.png")
-  [ "${pixels%%.*}" -gt 5000 ] && break
+  [ "$pixels" -gt 5000 ] && break
   sleep 0.5
 done
-[ "${pixels%%.*}" -gt 5000 ] || fail "the picture did not change ($pixels pixels)"
+[ "$pixels" -gt 5000 ] || fail "the picture did not change ($pixels pixels)"
 
 # --- Export and picture -------------------------------------------------------
 after=$(lines)
@@ -178,7 +154,7 @@ type_into picture_file "$work/changed.png"
 click Save_picture
 wait_line '^studio: picture' 20 "$after" || fail "no second picture"
 [ "$(identify -format '%wx%h' "$work/changed.png")" = 800x800 ] || fail "the second picture is not 800x800"
-[ "$(changed "$work/start.png" "$work/changed.png" | cut -d. -f1)" -gt 5000 ] || fail "the picture shows the old garden"
+[ "$(changed "$work/start.png" "$work/changed.png")" -gt 5000 ] || fail "the picture shows the old garden"
 
 # --- Close ---------------------------------------------------------------------
 "$wm_delete" "$win" || fail "could not send the close request"
