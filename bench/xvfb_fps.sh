@@ -22,15 +22,7 @@ for tool in Xvfb xdotool xwininfo timeout; do
 done
 source "$(dirname "$0")/../tests/support/xvfb.sh"
 
-work=$(mktemp -d)
-app_pid=""
-cleanup() {
-  stop_program "$app_pid"
-  xvfb_stop
-  wait 2>/dev/null
-  rm -rf "$work"
-}
-trap cleanup EXIT
+x_session
 
 xvfb_start 800x600 "$work" 2>"$work/error" || skip "$(cat "$work/error")"
 (cd "$run_dir" && GALLIUM_HUD=fps GALLIUM_HUD_PERIOD=0.5 GALLIUM_HUD_DUMP_DIR="$work" GARDEN_PLATFORM=sdl \

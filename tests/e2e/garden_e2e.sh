@@ -27,20 +27,9 @@ title="Generazione di piante varie con frattali 3d"
 source "$(dirname "$0")/../support/xvfb.sh"
 xvfb_require Xvfb xdotool xwininfo xev import compare convert timeout $wm
 
-work=$(mktemp -d)
-xvfb_pid=""
+x_session
 wm_pid=""
-app_pid=""
 xev_pid=""
-cleanup() {
-  [ -n "$xev_pid" ] && kill "$xev_pid" 2>/dev/null
-  stop_program "$app_pid"
-  [ -n "$wm_pid" ] && kill "$wm_pid" 2>/dev/null
-  xvfb_stop
-  wait 2>/dev/null
-  rm -rf "$work"
-}
-trap cleanup EXIT
 
 fail() {
   echo "FAIL: $*"
@@ -84,6 +73,7 @@ if [ -n "$wm" ]; then
   mkdir -p "$work/home"
   HOME=$work/home XDG_CONFIG_HOME=$work/home/.config "$wm" >"$work/wm.log" 2>&1 &
   wm_pid=$!
+  also_stop+=("$wm_pid")
   for _ in $(seq 1 100); do
     "$wm_running" && break
     kill -0 "$wm_pid" 2>/dev/null || break
@@ -222,6 +212,7 @@ start_and_answer() {
   [ -n "$xev_pid" ] && kill "$xev_pid" 2>/dev/null
   xev -root -event substructure >"$work/maps" 2>/dev/null &
   xev_pid=$!
+  also_stop+=("$xev_pid")
   (cd "$run_dir" && exec timeout -s KILL 120 "$garden") >"$work/garden.log" 2>&1 &
   app_pid=$!
   wait_window "Video!" 20

@@ -22,16 +22,7 @@ build_dir=$6
 source "$(dirname "$0")/../support/xvfb.sh"
 xvfb_require Xvfb xdotool xwininfo import compare convert identify timeout
 
-work=$(mktemp -d)
-xvfb_pid=""
-app_pid=""
-cleanup() {
-  stop_program "$app_pid"
-  xvfb_stop
-  wait 2>/dev/null
-  rm -rf "$work"
-}
-trap cleanup EXIT
+x_session
 
 fail() {
   echo "FAIL: $*"

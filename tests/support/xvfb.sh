@@ -2,12 +2,16 @@
 # it from bash, then:
 #
 #   xvfb_require Xvfb xdotool import   # exit 77 (skipped) if one is missing
+#   x_session                          # $work, and everything below ended on exit
 #   xvfb_start 1024x768 "$work"        # sets DISPLAY and xvfb_pid, or returns 1
 #   x_window_id "Garden studio"        # prints the id of a window by name
 #   x_shot out.png                     # the whole screen
 #   x_differ a.png b.png               # how many pixels differ
 #   stop_program "$pid"                # a program started under timeout, gone
-#   xvfb_stop
+#
+# x_session ends, when the script exits, the program whose pid is in
+# $app_pid (started under timeout), the processes in the array also_stop
+# (a window manager, say) and the X server, and removes $work.
 #
 # Every wait is bounded; a helper that gives up returns non-zero and says
 # why on stderr, and the caller decides what that means.
@@ -52,9 +56,21 @@ xvfb_start() {
   return 1
 }
 
-xvfb_stop() {
-  [ -n "${xvfb_pid:-}" ] && kill "$xvfb_pid" 2>/dev/null
+x_session() {
+  work=$(mktemp -d)
+  app_pid=""
   xvfb_pid=""
+  also_stop=()
+  trap x_session_end EXIT
+}
+
+x_session_end() {
+  local pid
+  for pid in "${also_stop[@]}"; do kill "$pid" 2>/dev/null; done
+  stop_program "$app_pid"
+  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
+  wait 2>/dev/null
+  rm -rf "$work"
 }
 
 # Ends a program started as `timeout ... program &` (pid $1): the program
