@@ -8,7 +8,6 @@
 //
 // Run it from the folder with the texture files (build/run); the demo
 // binary is looked for at ../app/garden. scripts/bench.sh does both.
-#include <signal.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -24,7 +23,6 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
-#include <sstream>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -390,83 +388,67 @@ struct DemoResult {
   bool ok = false;
 };
 
-// In a forked child: adds `env` to the environment and runs `args` (looked
-// up on PATH unless it names a path). Never returns.
-[[noreturn]] void ExecChild(const std::vector<std::string>& args, const std::vector<std::string>& env) {
-  for (const std::string& e : env) putenv(const_cast<char*>(e.c_str()));
-  std::vector<char*> argv;
-  for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-  argv.push_back(nullptr);
-  execvp(argv[0], argv.data());
-  _exit(127);
-}
+struct ChildRun {
+  bool ok = false;     // ended with exit code 0
+  std::string out;     // what it wrote to stdout
+  long peakKb = 0;     // its peak resident memory
+  double started = 0;  // Now() just before it was started
+};
 
-// Starts `args` with its stdout on a pipe whose read end is left in
-// `readFd`; 0 when it cannot.
-pid_t StartPiped(const std::vector<std::string>& args, const std::vector<std::string>& env, int& readFd) {
+// Runs `args` (looked up on PATH unless it names a path) with `env` added
+// to the environment, to its end, its stdout on a pipe. The one way this
+// bench starts other processes.
+ChildRun Spawn(const std::vector<std::string>& args, const std::vector<std::string>& env) {
+  ChildRun r;
   int fd[2];
-  if (pipe(fd) != 0) return 0;
+  if (pipe(fd) != 0) return r;
+  r.started = Now();
   const pid_t pid = fork();
   if (pid == 0) {
     dup2(fd[1], 1);
     close(fd[0]);
     close(fd[1]);
-    ExecChild(args, env);
+    for (const std::string& e : env) putenv(const_cast<char*>(e.c_str()));
+    std::vector<char*> argv;
+    for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    execvp(argv[0], argv.data());
+    _exit(127);
   }
   close(fd[1]);
   if (pid < 0) {
     close(fd[0]);
-    return 0;
+    return r;
   }
-  readFd = fd[0];
-  return pid;
-}
-
-// Everything a pipe delivers until its writer closes it; closes `fd`.
-std::string ReadAll(int fd) {
-  std::string out;
   char buf[4096];
-  for (ssize_t n; (n = read(fd, buf, sizeof buf)) > 0;) out.append(buf, static_cast<std::size_t>(n));
-  close(fd);
-  return out;
-}
-
-// Starts `argv` with stdout on a pipe; returns the output, its peak RSS (kB)
-// and whether it ended with code 0.
-bool Spawn(const std::vector<std::string>& args, const std::vector<std::string>& env, std::string& out,
-           long& peakKb, double& started) {
-  started = Now();
-  int fd = -1;
-  const pid_t pid = StartPiped(args, env, fd);
-  if (!pid) return false;
-  out = ReadAll(fd);
+  for (ssize_t n; (n = read(fd[0], buf, sizeof buf)) > 0;) r.out.append(buf, static_cast<std::size_t>(n));
+  close(fd[0]);
   int status = 0;
   rusage usage{};
   wait4(pid, &status, 0, &usage);
-  peakKb = usage.ru_maxrss;
-  return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+  r.peakKb = usage.ru_maxrss;
+  r.ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
+  return r;
 }
 
 DemoResult BenchDemo(const std::string& self, int runs, long frames) {
   DemoResult r;
   std::vector<double> starts, fps;
   for (int i = 0; i < runs; ++i) {
-    std::string out;
-    long kb = 0;
-    double started = 0;
-    if (!Spawn({self, "--child", std::to_string(frames)}, {}, out, kb, started)) return r;
+    const ChildRun child = Spawn({self, "--child", std::to_string(frames)}, {});
+    if (!child.ok) return r;
     double first = 0, last = 0;
-    if (std::sscanf(out.c_str(), "%lf %lf %ld", &first, &last, &r.firstFrameKb) != 3) return r;
-    starts.push_back((first - started) * 1e3);
+    if (std::sscanf(child.out.c_str(), "%lf %lf %ld", &first, &last, &r.firstFrameKb) != 3) return r;
+    starts.push_back((first - child.started) * 1e3);
     fps.push_back(static_cast<double>(frames - 1) / (last - first));
   }
   r.startMs = Median(starts);
   r.fps = Median(fps);
   // Peak memory of the demo binary itself after 1,000 frames.
-  std::string out;
-  double started = 0;
-  r.ok = Spawn({"../app/garden"}, {"GARDEN_PLATFORM=headless", "GARDEN_HEADLESS_GL=mesa", "GARDEN_HEADLESS_FRAMES=1000"},
-               out, r.peakKb, started);
+  const ChildRun demo =
+      Spawn({"../app/garden"}, {"GARDEN_PLATFORM=headless", "GARDEN_HEADLESS_GL=mesa", "GARDEN_HEADLESS_FRAMES=1000"});
+  r.peakKb = demo.peakKb;
+  r.ok = demo.ok;
   return r;
 }
 
@@ -481,16 +463,11 @@ struct XvfbResult {
 // bench/xvfb_fps.sh (which shares its Xvfb helpers with the end-to-end
 // tests): the median frame rate over `seconds`.
 XvfbResult XvfbFps(int seconds) {
-  int fd = -1;
-  const pid_t pid = StartPiped({"bash", GARDEN_SOURCE_DIR "/bench/xvfb_fps.sh", "../app/garden", ".",
-                                std::to_string(seconds)},
-                               {}, fd);
-  if (!pid) return {0, "could not start bash"};
-  const std::string out = ReadAll(fd);
-  waitpid(pid, nullptr, 0);
+  const ChildRun child =
+      Spawn({"bash", GARDEN_SOURCE_DIR "/bench/xvfb_fps.sh", "../app/garden", ".", std::to_string(seconds)}, {});
   XvfbResult r;
-  if (std::sscanf(out.c_str(), "fps %lf", &r.fps) != 1) {
-    r.skipped = out.rfind("skipped: ", 0) == 0 ? out.substr(9) : "xvfb_fps.sh said: " + out;
+  if (std::sscanf(child.out.c_str(), "fps %lf", &r.fps) != 1) {
+    r.skipped = child.out.rfind("skipped: ", 0) == 0 ? child.out.substr(9) : "xvfb_fps.sh said: " + child.out;
     while (!r.skipped.empty() && r.skipped.back() == '\n') r.skipped.pop_back();
   }
   return r;
