@@ -1,27 +1,15 @@
-// The garden's catalogue: which texture files go in which slots, what one
-// crown of leaves of each plant looks like, and how each plant generator is
-// called. OpenGL_CreateList runs once at start and fills the plant-list
-// globals that the frame draws.
+// The garden's catalogue: which texture files go in which slots, the
+// material and crown callbacks the plant kinds (app/plant_kinds.h) hand to
+// their generators, and OpenGL_CreateList, which runs once at start and
+// fills the plant-list globals that the frame draws.
 #pragma once
-
-#include <array>
 
 #include "render/gl.h"
 
-// One generator call of the garden: the name of the list global it fills,
-// the global itself, and the call with its fixed arguments.
-struct GardenPlant {
-  const char* list;
-  GLuint* id;
-  void (*build)();
-};
-
-// The ten generator calls in the order OpenGL_CreateList makes them. The
-// generators share one random stream, so this order fixes every plant.
-extern const std::array<GardenPlant, 10> GardenPlants;
-
-// Loads every texture, then builds every plant's display list in the
-// catalogue's fixed order. Needs a current GL context.
+// Loads every texture, then grows the demo's garden (DemoGarden, in its
+// fixed order: the generators share one random stream, so the order fixes
+// every plant) and puts each plant's list id into its list global. Needs a
+// current GL context.
 void OpenGL_CreateList();
 
 // Loads the six BMP and nine TGA textures into their slots.

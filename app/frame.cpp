@@ -1,6 +1,8 @@
 // One frame of the garden.
 #include "app/frame.h"
 
+#include "app/garden.h"
+#include "app/grow.h"
 #include "app/setup.h"
 #include "render/geometry.h"
 #include "render/glstate.h"
@@ -16,18 +18,38 @@ GLuint Mangrovia = 0;
 GLuint Erba = 0;
 std::array<GLuint, 3> Canna{};
 
-const std::array<GardenPlacement, 10> GardenLayout = {{
-    {"Cespuglio", &Cespuglio, -2, 0, 5, 1.4f},
-    {"Fico", &Fico, 0, 0, 1, 2},
-    {"Palma1", &Palma1, 5, 0, 1, 2},
-    {"Pino", &Pino, -5, 0, -5, 2},
-    {"Dracena", &Dracena, 2, 0, -5, 3},
-    {"Mangrovia", &Mangrovia, -5, 0, 2, 1.6f},
-    {"Canna[0]", &Canna[0], 5, 0, 5, 0},
-    {"Canna[1]", &Canna[1], 3.5f, 0, 4, 0},
-    {"Canna[2]", &Canna[2], 6, 0, 3, 0},
-    {"Erba", &Erba, 0, 0, 0, 0},
+namespace {
+
+// The list globals by the names the demo's garden gives its plants.
+struct NamedList {
+  std::string_view name;
+  GLuint* list;
+};
+const std::array<NamedList, 10> kDemoLists{{
+    {"Cespuglio", &Cespuglio},
+    {"Fico", &Fico},
+    {"Palma1", &Palma1},
+    {"Pino", &Pino},
+    {"Dracena", &Dracena},
+    {"Mangrovia", &Mangrovia},
+    {"Erba", &Erba},
+    {"Canna[0]", &Canna[0]},
+    {"Canna[1]", &Canna[1]},
+    {"Canna[2]", &Canna[2]},
 }};
+
+}  // namespace
+
+GLuint* DemoPlantList(std::string_view name) {
+  for (const NamedList& n : kDemoLists) {
+    if (n.name == name) return n.list;
+  }
+  return nullptr;
+}
+
+void ResetDemoPlantLists() {
+  for (const NamedList& n : kDemoLists) *n.list = 0;
+}
 
 void OpenGL_Draw2D() {
   OpenGL_I2D(0.0, 0.0, 0.0, 0.0);
@@ -72,20 +94,11 @@ void DrawGardenView() {
   PutGLPointLight(GL_LIGHT0, 0, -10, 10, 0, 0.1f);
 }
 
-void DrawGround() {
-  // The grass texture on a 14 x 14 square at y = 0, repeated 5 times each
-  // way.
-  TextureSelectID(0);
-  Quad(-7, 0, -7, 7, 0, -7, -7, 0, 7, 7, 0, 7, 5, 5);
-}
-
 void DrawGarden() {
-  DrawGround();
-  for (const GardenPlacement& p : GardenLayout) {
-    glPushMatrix();
-    glTranslatef(p.x, p.y, p.z);
-    if (p.scale != 0) glScalef(p.scale, p.scale, p.scale);
-    glCallList(*p.id);
-    glPopMatrix();
+  const Garden& garden = DemoGarden();
+  std::array<GLuint, kDemoLists.size()> lists{};
+  for (std::size_t i = 0; i < garden.plants.size() && i < lists.size(); ++i) {
+    lists[i] = *DemoPlantList(garden.plants[i].name);
   }
+  DrawGardenContents(garden, lists);
 }

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <array>
+#include <string_view>
 
 #include "render/gl.h"
 
@@ -17,23 +18,17 @@ extern GLuint Mangrovia;  // mangrove
 extern GLuint Erba;       // grass
 extern std::array<GLuint, 3> Canna;  // three canes
 
-// Where each plant stands: its list global, translation and uniform scale
-// (0: drawn unscaled), in drawing order.
-struct GardenPlacement {
-  const char* list;
-  const GLuint* id;
-  float x, y, z;
-  float scale;
-};
-extern const std::array<GardenPlacement, 10> GardenLayout;
+// The list global of the demo's plant named `name` ("Fico", "Canna[2]"),
+// or nullptr.
+GLuint* DemoPlantList(std::string_view name);
 
-// The garden itself, from the current model-view matrix: the textured
-// ground square and every plant at its place. OpenGL_Draw calls it after the
-// view, the camera and the light are set.
+// Sets every plant-list global to 0 (nothing built).
+void ResetDemoPlantLists();
+
+// The demo's garden (DemoGarden) from the current model-view matrix: the
+// textured ground square and every plant's list global at its place.
+// OpenGL_Draw calls it after the view, the camera and the light are set.
 void DrawGarden();
-
-// The ground square alone, as DrawGarden draws it first.
-void DrawGround();
 
 // Draws the whole frame: DrawGardenView, then DrawGarden. Needs a current
 // context, the model-view matrix as current matrix and the window size in

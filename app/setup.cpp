@@ -2,7 +2,8 @@
 
 #include <utility>
 
-#include "app/catalogue.h"
+#include "app/frame.h"
+#include "app/garden.h"
 #include "plants/labels.h"
 #include "plants/lists.h"
 #include "render/glstate.h"
@@ -16,7 +17,7 @@ void SetUpGardenGL() {
 }
 
 void ResetGardenPlants() {
-  for (const GardenPlant& p : GardenPlants) *p.id = 0;
+  ResetDemoPlantLists();
   ClearListLabels();
   ForgetPlantLists();
   ForgetComponents();
@@ -60,13 +61,13 @@ GardenSetAside::GardenSetAside()
       tgaSlots_(std::move(TextureTGA2)),
       minFilter_(GL_Min_Filter),
       magFilter_(GL_Mag_Filter) {
-  for (std::size_t i = 0; i < GardenPlants.size(); ++i) plantIds_[i] = *GardenPlants[i].id;
+  for (const GardenPlantSpec& p : DemoGarden().plants) plantIds_.push_back(*DemoPlantList(p.name));
   ResetGardenPlants();
   ResetTextureSlots();
 }
 
 GardenSetAside::~GardenSetAside() {
-  for (std::size_t i = 0; i < GardenPlants.size(); ++i) *GardenPlants[i].id = plantIds_[i];
+  for (std::size_t i = 0; i < plantIds_.size(); ++i) *DemoPlantList(DemoGarden().plants[i].name) = plantIds_[i];
   PutPlantLists(std::move(lists_));
   PutListLabels(std::move(labels_));
   PutComponents(std::move(components_));

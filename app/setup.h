@@ -60,7 +60,7 @@ class GardenSetAside {
   GardenSetAside& operator=(const GardenSetAside&) = delete;
 
  private:
-  std::array<GLuint, 10> plantIds_{};
+  std::vector<GLuint> plantIds_;  // the demo's plant-list globals
   std::vector<GLuint> lists_;
   std::map<GLuint, std::string> labels_;
   KeptComponents components_;

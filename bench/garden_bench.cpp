@@ -30,7 +30,10 @@
 #include "app/catalogue.h"
 #include "app/entry.h"
 #include "app/frame.h"
+#include "app/garden.h"
+#include "app/grow.h"
 #include "app/setup.h"
+#include "document/garden_file.h"
 #include "platform/headless.h"
 #include "plants/detail.h"
 #include "platform/offscreen_gl.h"
@@ -61,6 +64,28 @@ double Median(std::vector<double> v) {
   return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
 }
 
+// The garden measured: the demo's, or the one --garden names, and its lists
+// once grown. Every build grows it and every frame draws it the way the demo
+// does its own (for the demo's garden, call for call).
+struct BenchGarden {
+  Garden garden = DemoGarden();
+  std::vector<GLuint> lists;
+};
+BenchGarden& Measured() {
+  static BenchGarden bench;
+  return bench;
+}
+
+void GrowMeasuredGarden() {
+  OpenGL_Texture();
+  Measured().lists = GrowGarden(Measured().garden).Lists();
+}
+
+void DrawMeasuredFrame() {
+  DrawGardenView();
+  DrawGardenContents(Measured().garden, Measured().lists);
+}
+
 // A fresh start for a garden build: every global at its start value, the
 // window size the demo asks for, and the demo's GL state.
 void FreshGarden() {
@@ -87,7 +112,7 @@ CaptureResult BenchCapture(int runs) {
     SetCaptureLogging(false);
     FreshGarden();
     const double t0 = Now();
-    OpenGL_CreateList();
+    GrowMeasuredGarden();
     build.push_back((Now() - t0) * 1e3);
     ResetGLCapture();
     SetCaptureLogging(false);
@@ -130,10 +155,10 @@ std::map<GroupKey, Group> BakeFrame(CaptureResult& r) {
   InstallGLCapture();
   SetCaptureLogging(false);
   FreshGarden();
-  OpenGL_CreateList();
+  GrowMeasuredGarden();
   SetCaptureGeometry(true);
   ClearCapturedGeometry();
-  OpenGL_Draw();
+  DrawMeasuredFrame();
   const CaptureMatrix view = CapturedMatrix(GL_MODELVIEW);
   const auto& m = view.m;
   // Inverse of a rigid transform: R^T and -R^T t.
@@ -279,7 +304,7 @@ std::pair<double, double> FrameMedians(int frames, DrawA drawA, DrawB drawB) {
 void BenchLevels(int runs, int frames, MesaResult& r) {
   auto one = [] {
     const double t0 = Now();
-    OpenGL_Draw();
+    DrawMeasuredFrame();
     SwapOffscreenGL();
     glFinish();
     return (Now() - t0) * 1e3;
@@ -328,7 +353,7 @@ bool BenchMesa(int runs, int frames, std::map<GroupKey, Group>& groups, MesaResu
     FreshGarden();
     glFinish();
     const double t0 = Now();
-    OpenGL_CreateList();
+    GrowMeasuredGarden();
     glFinish();
     build.push_back((Now() - t0) * 1e3);
   }
@@ -337,7 +362,7 @@ bool BenchMesa(int runs, int frames, std::map<GroupKey, Group>& groups, MesaResu
   Upload(groups);
   for (const auto& [key, g] : groups) r.bakedVertices += g.strip.size() + g.triangles.size();
   r.groups = groups.size();
-  std::tie(r.listFrameMs, r.bakedFrameMs) = FrameMedians(frames, [] { OpenGL_Draw(); }, [&] { DrawBaked(groups); });
+  std::tie(r.listFrameMs, r.bakedFrameMs) = FrameMedians(frames, [] { DrawMeasuredFrame(); }, [&] { DrawBaked(groups); });
   BenchLevels(runs, frames, r);
   CloseOffscreenGL();
   UnbindGL();
@@ -504,7 +529,12 @@ int main(int argc, char** argv) {
       std::printf("demo frame rate at the start view in Xvfb (800x600): %.2f fps\n", x.fps);
       return x.skipped.empty() ? 0 : 1;
     }
-    if (a == "--out" && i + 1 < argc) {
+    if (a == "--garden" && i + 1 < argc) {
+      if (const std::string e = LoadGardenFile(argv[++i], Measured().garden); !e.empty()) {
+        std::fprintf(stderr, "garden_bench: %s\n", e.c_str());
+        return 2;
+      }
+    } else if (a == "--out" && i + 1 < argc) {
       out = argv[++i];
     } else if (a == "--frames" && i + 1 < argc) {
       frames = std::max(1, std::atoi(argv[++i]));
@@ -512,8 +542,8 @@ int main(int argc, char** argv) {
       runs = std::max(1, std::atoi(argv[++i]));
     } else {
       std::fprintf(stderr,
-                   "usage: garden_bench [--out FILE] [--frames N] [--runs N]\n"
-                   "       garden_bench --levels [--frames N] [--runs N]\n"
+                   "usage: garden_bench [--garden FILE] [--out FILE] [--frames N] [--runs N]\n"
+                   "       garden_bench [--garden FILE] --levels [--frames N] [--runs N]\n"
                    "       garden_bench --xvfb\n"
                    "Run it from the folder with the texture files (build/run).\n");
       return 2;
@@ -528,7 +558,7 @@ int main(int argc, char** argv) {
       return 1;
     }
     FreshGarden();
-    OpenGL_CreateList();
+    GrowMeasuredGarden();
     MesaResult r;
     BenchLevels(runs, frames, r);
     for (std::size_t level = 0; level < r.levelFrameMs.size(); ++level) {

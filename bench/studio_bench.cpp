@@ -134,7 +134,7 @@ int main(int argc, char** argv) {
     std::vector<double> change, measure, build, frame;
     for (int i = 0; i < runs; ++i) {
       StudioSettings next = studio.Settings();
-      next.seed = next.seed == 0 ? 1 : 0;
+      next.garden.seed = next.garden.seed == 0 ? 1 : 0;
       glFinish();
       const double t0 = Now();
       studio.Apply(next);

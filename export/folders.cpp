@@ -3,7 +3,7 @@
 #include <filesystem>
 #include <system_error>
 
-std::string InFolder(const std::string& dir, void (*work)()) {
+std::string InFolder(const std::string& dir, const std::function<void()>& work) {
   std::error_code ec;
   if (!std::filesystem::is_directory(dir, ec)) return "texture folder '" + dir + "' not found";
   const std::filesystem::path old = std::filesystem::current_path(ec);

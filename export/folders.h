@@ -2,12 +2,13 @@
 // where that folder is when none is given.
 #pragma once
 
+#include <functional>
 #include <string>
 
 // Runs `work` with `dir` as the current folder (the texture loaders open
 // their files by bare name) and returns to the old one. Returns an empty
 // string or a one-line error.
-std::string InFolder(const std::string& dir, void (*work)());
+std::string InFolder(const std::string& dir, const std::function<void()>& work);
 
 // The current folder when it holds the garden's textures (gras.bmp), else
 // the installed data folder beside the tool's (PREFIX/bin/.. ->

@@ -9,6 +9,8 @@
 #include <limits>
 #include <span>
 
+#include "document/garden_file.h"
+
 namespace {
 
 constexpr int kFloat = 5126;
@@ -158,6 +160,12 @@ std::pair<std::string, std::vector<std::uint8_t>> Build(const GardenScene& scene
     if (t[0] != 0 || t[1] != 0 || t[2] != 0) {
       p += ",\"translation\":[" + FloatText(t[0]) + "," + FloatText(t[1]) + "," + FloatText(t[2]) + "]";
     }
+    if (plant.rotation != 0) {
+      // A turn about +y as a unit quaternion (x, y, z, w).
+      const double half = plant.rotation * 3.14159265358979323846 / 360.0;
+      p += ",\"rotation\":[0," + FloatText(static_cast<float>(std::sin(half))) + ",0," +
+           FloatText(static_cast<float>(std::cos(half))) + "]";
+    }
     if (plant.scale != 1) {
       const std::string s = FloatText(plant.scale);
       p += ",\"scale\":[" + s + "," + s + "," + s + "]";
@@ -203,7 +211,10 @@ std::pair<std::string, std::vector<std::uint8_t>> Build(const GardenScene& scene
   for (const SceneMaterial& m : materials) materialJson.push_back(MaterialJson(m, scene));
   while (b.bin.size() % 4 != 0) b.bin.push_back(0);
 
-  std::string j = "{\"asset\":{\"version\":\"2.0\",\"generator\":\"garden_export\"},\"scene\":0,";
+  // The garden document the scene was grown from rides along in the asset's
+  // extras, so the file says what made it and the tools can grow it again.
+  std::string j = "{\"asset\":{\"version\":\"2.0\",\"generator\":\"garden_export\",\"extras\":{\"garden\":" +
+                  GardenToJsonValue(scene.garden).dump() + "}},\"scene\":0,";
   if (lods) j += "\"extensionsUsed\":[\"MSFT_lod\"],";
   j += "\"scenes\":[{\"name\":\"garden\",\"nodes\":" + JoinArray(nodeIndices) + "}],";
   j += "\"nodes\":" + JoinArray(nodes) + ",";

@@ -1,7 +1,8 @@
 // glTF 2.0 of a garden scene: one node per plant with its placement, one
 // mesh per plant with one primitive per material, PNG images in the binary
 // buffer, cut-out materials (alphaMode MASK) for alpha-tested leaves and
-// grass, doubleSided where GL lit both sides.
+// grass, doubleSided where GL lit both sides; the garden document the scene
+// was grown from in asset.extras.garden.
 #pragma once
 
 #include <cstdint>

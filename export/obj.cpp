@@ -46,18 +46,35 @@ std::string LevelObj(const GardenScene& scene, std::size_t level, const std::str
   std::size_t base = 1;  // OBJ indices start at 1
   for (const PlantMesh& plant : scene.plants) {
     o += "o " + plant.name + "\n";
+    // The plant's placement as the frame applies it: scale, turn about +y,
+    // translation.
+    const double turn = plant.rotation * 3.14159265358979323846 / 180.0;
+    const double c = std::cos(turn), s = std::sin(turn);
     for (const MeshPart& part : scene.Level(plant, level)) {
       if (std::find(materials.begin(), materials.end(), part.material) == materials.end()) {
         materials.push_back(part.material);
       }
       for (const auto& p : part.positions) {
         o += "v";
-        for (std::size_t i = 0; i < 3; ++i) AppendFloat(o, p[i] * plant.scale + plant.translation[i]);
+        if (plant.rotation == 0) {
+          for (std::size_t i = 0; i < 3; ++i) AppendFloat(o, p[i] * plant.scale + plant.translation[i]);
+        } else {
+          const double x = double(p[0]) * plant.scale, z = double(p[2]) * plant.scale;
+          AppendFloat(o, static_cast<float>(c * x + s * z + plant.translation[0]));
+          AppendFloat(o, p[1] * plant.scale + plant.translation[1]);
+          AppendFloat(o, static_cast<float>(-s * x + c * z + plant.translation[2]));
+        }
         o += '\n';
       }
       for (const auto& n : part.normals) {
         o += "vn";
-        for (float c : n) AppendFloat(o, c);
+        if (plant.rotation == 0) {
+          for (float k : n) AppendFloat(o, k);
+        } else {
+          AppendFloat(o, static_cast<float>(c * n[0] + s * n[2]));
+          AppendFloat(o, n[1]);
+          AppendFloat(o, static_cast<float>(-s * n[0] + c * n[2]));
+        }
         o += '\n';
       }
       for (const auto& t : part.texcoords) {

@@ -8,7 +8,7 @@
 
 #include "app/catalogue.h"
 #include "app/frame.h"
-#include "app/plant_calls.h"
+#include "app/grow.h"
 #include "app/setup.h"
 #include "export/folders.h"
 #include "plants/detail.h"
@@ -169,12 +169,6 @@ void AppendCapturedTriangles(std::vector<MeshPart>& parts, std::size_t first, st
   }
 }
 
-std::vector<std::string> GardenListNames() {
-  std::vector<std::string> names;
-  for (const GardenPlant& p : GardenPlants) names.emplace_back(p.list);
-  return names;
-}
-
 const std::vector<MeshPart>& GardenScene::Level(const PlantMesh& plant, std::size_t index) const {
   if (index == 0 || plant.lower.empty()) return plant.parts;
   return plant.lower[std::min(index, plant.lower.size()) - 1];
@@ -187,33 +181,15 @@ std::size_t GardenScene::LevelCount() const {
 }
 
 std::string CheckSceneRequest(const SceneRequest& request) {
-  if (request.lod < 0 || request.lod >= kDetailLevels) {
-    return "--lod must be 0.." + std::to_string(kDetailLevels - 1);
-  }
-  if (request.allLevels && request.lod != 0) return "--lod and --lods exclude each other";
-  if (request.arguments) {
-    for (std::size_t i = 0; i < kPlantCalls.size(); ++i) {
-      if (std::string e = CheckPlantArguments(kPlantCalls[i], (*request.arguments)[i]); !e.empty()) return e;
-    }
-  }
-  if (request.plant.empty()) {
-    if (request.quality || request.levels) return "--quality and --levels need --plant";
-    return {};
-  }
-  const PlantCall* call = FindPlantCall(request.plant);
-  if (!call) {
+  if (std::string e = ValidateGarden(request.garden); !e.empty()) return e;
+  if (request.allLevels && request.garden.lod != 0) return "one level of detail and all levels exclude each other";
+  if (!request.plant.empty() && !FindPlant(request.garden, request.plant)) {
     std::string known;
-    for (const std::string& n : GardenListNames()) known += (known.empty() ? "" : ", ") + n;
-    return "unknown plant '" + request.plant + "' (one of " + known + ")";
-  }
-  if (request.quality && (*request.quality < 1 || *request.quality > kMaxQuality)) {
-    return "--quality must be 1.." + std::to_string(kMaxQuality);
-  }
-  if (request.levels) {
-    if (call->levels < 0) return request.plant + " has no levels";
-    if (*request.levels < 0 || *request.levels > call->maxLevels) {
-      return "--levels for " + request.plant + " must be 0.." + std::to_string(call->maxLevels);
+    for (std::size_t i = 0; i < request.garden.plants.size() && i < 20; ++i) {
+      known += (known.empty() ? "" : ", ") + PlantLabel(request.garden, i);
     }
+    if (request.garden.plants.size() > 20) known += ", ...";
+    return "no plant '" + request.plant + "' in the garden" + (known.empty() ? "" : " (" + known + ")");
   }
   return {};
 }
@@ -221,6 +197,8 @@ std::string CheckSceneRequest(const SceneRequest& request) {
 std::string BuildGardenScene(const SceneRequest& request, GardenScene& scene) {
   if (std::string e = CheckSceneRequest(request); !e.empty()) return e;
   scene = GardenScene{};
+  scene.garden = request.garden;
+  const Garden& garden = request.garden;
 
   // No window and no message boxes: the headless layer answers everything.
   UseHeadlessPlatform(800, 600);
@@ -231,35 +209,24 @@ std::string BuildGardenScene(const SceneRequest& request, GardenScene& scene) {
   Width = 800;
   Height = 600;
   SetUpGardenGL();
-  RandSeed = request.seed;  // the next draw seeds the sequence with it
 
   if (std::string e = InFolder(request.textureDir, OpenGL_Texture); !e.empty()) return e;
 
-  // The plants share one random stream, so the plants before the one asked
-  // for are built too, in the catalogue's order.
-  // kPlantCalls is in the catalogue's order.
-  std::vector<const GardenPlant*> wanted;
-  for (std::size_t i = 0; i < GardenPlants.size(); ++i) {
-    const GardenPlant& p = GardenPlants[i];
-    const PlantCall& call = kPlantCalls[i];
-    const PlantArguments args = request.arguments ? (*request.arguments)[i] : PlantArguments{call.quality, call.levels};
-    const bool chosen = request.plant == p.list;
-    if (chosen && (request.quality || request.levels)) {
-      call.build(request.quality.value_or(args.quality), request.levels.value_or(args.levels));
-    } else if (request.arguments) {
-      call.build(args.quality, args.levels);
-    } else {
-      p.build();
-    }
-    if (request.plant.empty() || chosen) wanted.push_back(&p);
-    if (chosen) break;
+  // One plant alone is grown with what it needs from the garden's random
+  // sequence: the plants before it that draw from it.
+  GrowOptions grow;
+  if (!request.plant.empty()) grow.only = FindPlant(garden, request.plant);
+  const GrownGarden grown = GrowGarden(garden, grow);
+  std::vector<std::size_t> wanted;
+  for (std::size_t i = 0; i < garden.plants.size(); ++i) {
+    if (!grow.only || i == *grow.only) wanted.push_back(i);
   }
 
   SetCaptureGeometry(true);
   // Every level asked for, recorded after the garden under the same ids:
   // the plants' places are those of level 0 at every level.
-  scene.level = request.allLevels ? 0 : request.lod;
-  const std::int32_t lastLevel = request.allLevels ? kDetailLevels - 1 : request.lod;
+  scene.level = request.allLevels ? 0 : garden.lod;
+  const std::int32_t lastLevel = request.allLevels ? kDetailLevels - 1 : garden.lod;
   std::vector<GLuint> textureOrder;
   auto useTextures = [&textureOrder](const std::vector<MeshPart>& parts) {
     for (const MeshPart& part : parts) {
@@ -270,22 +237,21 @@ std::string BuildGardenScene(const SceneRequest& request, GardenScene& scene) {
   };
   for (std::int32_t level = scene.level; level <= lastLevel; ++level) {
     if (level != RecordedDetailLevel()) RecordDetailLevel(level);
-    for (std::size_t i = 0; i < wanted.size(); ++i) {
-      const GardenPlant* p = wanted[i];
+    for (std::size_t k = 0; k < wanted.size(); ++k) {
+      const std::size_t i = wanted[k];
       if (level == scene.level) {
         PlantMesh mesh;
-        mesh.name = p->list;
-        if (request.plant.empty()) {
-          for (const GardenPlacement& place : GardenLayout) {
-            if (place.id != p->id) continue;
-            mesh.translation = {place.x, place.y, place.z};
-            mesh.scale = place.scale != 0 ? place.scale : 1;
-          }
+        mesh.name = PlantLabel(garden, i);
+        if (!grow.only) {
+          const GardenPlantSpec& spec = garden.plants[i];
+          mesh.translation = spec.position;
+          mesh.rotation = spec.rotation;
+          mesh.scale = spec.scale;
         }
         scene.plants.push_back(std::move(mesh));
       }
-      PlantMesh& mesh = scene.plants[i];
-      ExecuteCapturedList(*p->id);
+      PlantMesh& mesh = scene.plants[k];
+      ExecuteCapturedList(grown.plants[i].list);
       std::vector<MeshPart>& parts = level == scene.level ? mesh.parts : mesh.lower.emplace_back();
       AppendCapturedTriangles(parts, 0, CapturedPrimitives().size());
       ClearCapturedGeometry();
@@ -297,15 +263,12 @@ std::string BuildGardenScene(const SceneRequest& request, GardenScene& scene) {
       useTextures(parts);
     }
   }
-  if (request.plant.empty()) {
-    // The ground: what the frame's garden drawing emits with no plant built.
-    std::vector<GLuint> built;
-    for (const GardenPlant& p : GardenPlants) built.push_back(std::exchange(*p.id, 0));
+  if (!grow.only && garden.ground.size > 0) {
+    // The ground, as the frame draws it before the plants.
     glMatrixMode(GL_MODELVIEW);
     glLoadIdentity();
     ClearCapturedGeometry();
-    DrawGarden();
-    for (std::size_t i = 0; i < built.size(); ++i) *GardenPlants[i].id = built[i];
+    DrawGround(garden.ground);
     PlantMesh ground;
     ground.name = kGroundNode;
     AppendCapturedTriangles(ground.parts, 0, CapturedPrimitives().size());

@@ -10,19 +10,15 @@
 #include <string>
 #include <vector>
 
-#include "app/plant_calls.h"
+#include "app/garden.h"
 #include "render/gl.h"
 #include "textures/image_write.h"
 
 struct SceneRequest {
-  std::string plant;                    // a list name ("Fico", "Canna[2]"); empty: the whole garden
-  std::int32_t seed = 0;                // RandSeed; 0 is the demo's garden
-  std::optional<std::int32_t> quality;  // generator arguments for the one plant
-  std::optional<std::int32_t> levels;
-  std::optional<GardenArguments> arguments;  // every call's arguments; unset: the catalogue's
-  std::string textureDir;               // folder holding the texture files
-  std::int32_t lod = 0;                 // level of detail (0..2, plants/detail.h)
-  bool allLevels = false;               // every level: level 0 in `parts`, the others in `lower`
+  Garden garden = DemoGarden();  // what to grow; garden.lod is the level of detail
+  std::string plant;             // a plant's label (PlantLabel): that plant alone, unplaced; empty: the garden
+  std::string textureDir;        // folder holding the texture files
+  bool allLevels = false;        // every level: level 0 in `parts`, the others in `lower`
 };
 
 // One material of a plant: what GL had in force at glBegin.
@@ -45,9 +41,10 @@ struct MeshPart {
 };
 
 struct PlantMesh {
-  std::string name;                        // the list name
+  std::string name;                        // the plant's label (PlantLabel)
   std::array<float, 3> translation{0, 0, 0};
-  float scale = 1;
+  float rotation = 0;                      // degrees about +y, applied before the translation
+  float scale = 1;                         // applied first
   std::vector<MeshPart> parts;             // at the scene's level
   std::vector<std::vector<MeshPart>> lower;  // the lighter levels after it, in order (all-level scenes)
 };
@@ -63,6 +60,7 @@ struct SceneTexture {
 inline constexpr const char* kGroundNode = "ground";
 
 struct GardenScene {
+  Garden garden;                  // the description it was grown from
   std::vector<PlantMesh> plants;  // the plants asked for; the whole garden ends with the ground
   std::vector<SceneTexture> textures;  // those the plants use, by first use
   std::int32_t level = 0;         // level of detail of the plants' `parts`
@@ -74,14 +72,9 @@ struct GardenScene {
   std::size_t LevelCount() const;
 };
 
-// The list names of the garden, in the catalogue's order.
-std::vector<std::string> GardenListNames();
-
-// Checks a request without building anything: the plant name, quality and
-// levels only for one plant that has them and within the limits the tool
-// allows, every call's arguments within kPlantCalls' ranges, and the level
-// of detail. `quality` and `levels` override `arguments` for the one plant. Returns an empty string or a one-line
-// error.
+// Checks a request without building anything: the garden (ValidateGarden),
+// the plant's label, and that one level and all levels are not both asked
+// for. Returns an empty string or a one-line error.
 std::string CheckSceneRequest(const SceneRequest& request);
 
 // Builds the scene. Installs the GL capture and the headless desktop layer

@@ -31,9 +31,11 @@ std::string CheckSceneExtension(const std::string& path) {
 }
 
 std::string ScenePageTitle(const SceneRequest& request) {
-  std::string title = request.plant.empty() ? "Garden" : "Garden: " + request.plant;
-  if (request.seed != 0) title += ", seed " + std::to_string(request.seed);
-  if (request.lod != 0) title += ", level of detail " + std::to_string(request.lod);
+  const Garden& garden = request.garden;
+  std::string title = garden.title.empty() || garden.title == DemoGarden().title ? "Garden" : garden.title;
+  if (!request.plant.empty()) title += ": " + request.plant;
+  if (garden.seed != 0) title += ", seed " + std::to_string(garden.seed);
+  if (garden.lod != 0) title += ", level of detail " + std::to_string(garden.lod);
   if (request.allLevels) title += ", levels of detail";
   return title;
 }

@@ -6,6 +6,7 @@
 #include "app/catalogue.h"
 #include "app/entry.h"
 #include "app/frame.h"
+#include "app/grow.h"
 #include "app/setup.h"
 #include "export/folders.h"
 #include "export/scene.h"
@@ -49,15 +50,12 @@ RgbaImage ReadFrame(std::int32_t width, std::int32_t height) {
 }
 
 std::string RenderSnapshot(const SnapshotRequest& request, RgbaImage& image) {
-  GLuint* plantList = nullptr;
-  if (!request.plant.empty()) {
-    SceneRequest scene;
-    scene.plant = request.plant;
-    if (std::string e = CheckSceneRequest(scene); !e.empty()) return e;
-    for (const GardenPlant& p : GardenPlants) {
-      if (request.plant == p.list) plantList = p.id;
-    }
-  }
+  SceneRequest scene;
+  scene.garden = request.garden;
+  scene.plant = request.plant;
+  if (std::string e = CheckSceneRequest(scene); !e.empty()) return e;
+  GrowOptions grow{.lod = request.garden.lod, .only = std::nullopt};
+  if (!request.plant.empty()) grow.only = FindPlant(request.garden, request.plant);
   // Offscreen surfaces only: never open a display, even when there is one.
   setenv("SDL_VIDEODRIVER", "offscreen", 1);
   MaskFloatingPointExceptions();
@@ -71,9 +69,11 @@ std::string RenderSnapshot(const SnapshotRequest& request, RgbaImage& image) {
     OGLWindowSetting(CursorKind::ARROW, "", IconKind::GENERIC, "");
     CreateOGLWindow(kWindowTitle, request.width, request.height, 32, false);
     SetUpGardenGL();
-    RandSeed = request.seed;
-    error = InFolder(request.textureDir, OpenGL_CreateList);
-    if (error.empty() && request.lod != 0) RecordDetailLevel(request.lod);
+    GrownGarden grown;
+    error = InFolder(request.textureDir, [&] {
+      OpenGL_Texture();
+      grown = GrowGarden(request.garden, grow);
+    });
 
     if (error.empty()) {
       XRot = request.xrot;
@@ -81,11 +81,11 @@ std::string RenderSnapshot(const SnapshotRequest& request, RgbaImage& image) {
       Depth = request.depth;
       // The demo's frame: clear, draw; the frame is read before any swap.
       glClear(GL_COLOR_BUFFER_BIT);
-      if (plantList) {
-        DrawGardenView();
-        glCallList(*plantList);
+      DrawGardenView();
+      if (grow.only) {
+        glCallList(grown.plants[*grow.only].list);
       } else {
-        OpenGL_Draw();
+        DrawGardenContents(request.garden, grown.Lists());
       }
       glFinish();
       image = ReadFrame(Width, Height);

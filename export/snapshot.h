@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <string>
 
+#include "app/garden.h"
 #include "textures/image_write.h"
 
 struct SnapshotRequest {
@@ -17,10 +18,9 @@ struct SnapshotRequest {
   float xrot = 0;   // XRot, degrees
   float yrot = 0;   // YRot, degrees
   float depth = 0;  // Depth
-  std::int32_t seed = 0;   // RandSeed; 0 is the demo's garden
-  std::string textureDir;  // folder holding the texture files
-  std::int32_t lod = 0;    // level of detail (0..2): the garden recorded at it after being built
-  std::string plant;       // a list name: that plant alone at the origin, no ground; empty: the garden
+  Garden garden = DemoGarden();  // what to grow; garden.lod is the level of detail
+  std::string textureDir;        // folder holding the texture files
+  std::string plant;  // a plant's label: that plant alone at the origin, no ground; empty: the garden
 };
 
 // Renders the frame into `image` (opaque RGBA, top row first). Returns an

@@ -90,6 +90,11 @@ void RestoreRandom(const RandomState& state) {
   drawCount = state.draws;
 }
 
+void SeedRandom(std::int32_t seed) {
+  RandSeed = seed;
+  mti = kUnseeded;
+}
+
 void ResetRandom() {
   mt.fill(0);
   mti = kUnseeded;

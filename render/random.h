@@ -39,6 +39,11 @@ float DegToRad(float Degree);
 std::uint64_t RandomDraws();
 void ResetRandom();
 
+// Makes the next draw seed the sequence with `seed`, whatever state the
+// sequence is in (assigning RandSeed alone does not when it happens to equal
+// OldRandSeed).
+void SeedRandom(std::int32_t seed);
+
 // The whole sequence state, to record something again with the draws it
 // had the first time and then go on where the sequence was.
 struct RandomState {

@@ -8,9 +8,10 @@ packages=(
   libsdl2-dev libgl1 libgl1-mesa-dri libglu1-mesa libegl1 libegl-mesa0
   googletest libgtest-dev libpng-dev zlib1g-dev
   libimgui-dev libgl-dev
+  nlohmann-json3-dev libcli11-dev
   clang libclang-rt-14-dev
   xvfb xauth xdotool x11-utils imagemagick xfonts-base twm openbox
-  valgrind
+  valgrind python3-jsonschema
   strace dpkg-dev lintian desktop-file-utils file
   chromium
 )

@@ -2,8 +2,7 @@
 
 #include <cstring>
 
-#include "app/catalogue.h"
-#include "app/frame.h"
+#include "app/grow.h"
 #include "app/setup.h"
 #include "render/glcapture.h"
 #include "studio/grow.h"
@@ -45,11 +44,12 @@ GardenFigures MeasureGarden(const StudioSettings& settings) {
   SetCaptureGeometry(false);
 
   GardenFigures figures;
-  const std::vector<GrownPlant> grown = GrowGarden(settings);
+  const GrownGarden grown = GrowScene(settings);
   std::map<GLuint, ListFigures> memo;
-  for (std::size_t i = 0; i < grown.size(); ++i) {
-    const ListFigures f = CapturedListFigures(*GardenPlants[i].id, memo);
-    PlantFigures p{GardenPlants[i].list, SceneShows(settings, i), grown[i].draws, grown[i].lists, f.vertices,
+  for (std::size_t i = 0; i < grown.plants.size(); ++i) {
+    const GrownPlant& g = grown.plants[i];
+    const ListFigures f = g.list ? CapturedListFigures(g.list, memo) : ListFigures{};
+    PlantFigures p{PlantLabel(settings.garden, i), SceneShows(settings, i), g.draws, g.lists, f.vertices,
                    f.triangles};
     figures.draws += p.draws;
     figures.lists += p.lists;
@@ -63,7 +63,7 @@ GardenFigures MeasureGarden(const StudioSettings& settings) {
   SetCaptureGeometry(true);
   ClearCapturedGeometry();
   glMatrixMode(GL_MODELVIEW);
-  DrawGround();
+  DrawGround(settings.garden.ground);
   for (const CapturedPrimitive& prim : CapturedPrimitives()) {
     figures.ground.vertices += prim.count;
     figures.ground.triangles += TrianglesFor(prim.mode, prim.count);

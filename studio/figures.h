@@ -25,7 +25,7 @@ struct ListFigures {
 ListFigures CapturedListFigures(GLuint list, std::map<GLuint, ListFigures>& memo);
 
 struct PlantFigures {
-  std::string list;             // the list global ("Fico")
+  std::string list;             // the plant's label ("Fico")
   bool shown = false;           // drawn by the scene
   std::uint64_t draws = 0;
   std::uint64_t lists = 0;
@@ -34,7 +34,7 @@ struct PlantFigures {
 };
 
 struct GardenFigures {
-  std::vector<PlantFigures> plants;  // every plant grown, in catalogue order
+  std::vector<PlantFigures> plants;  // every plant of the garden, in its order (those not grown: zeros)
   ListFigures ground;                // the ground square
   std::uint64_t draws = 0;           // all plants grown
   std::uint64_t lists = 0;

@@ -22,6 +22,8 @@
 #include <string>
 
 #include "export/folders.h"
+#include "document/garden_file.h"
+#include "export/tool_options.h"
 #include "platform/headless.h"
 #include "render/gl.h"
 #include "render/glbind.h"
@@ -34,6 +36,8 @@ namespace {
 constexpr int kPanelWidth = 420;
 
 struct Options {
+  std::string gardenFile;
+  Garden garden = DemoGarden();
   std::string textureDir;
   int width = 1220, height = 800;
   bool printWidgets = false;
@@ -41,31 +45,34 @@ struct Options {
 
 int Fail(const std::string& message) {
   std::fprintf(stderr, "garden_studio: %s\n", message.c_str());
-  return 1;
+  return kExitFailed;
 }
 
-bool ParseOptions(int argc, char** argv, Options& options, std::string& error) {
-  for (int i = 1; i < argc; ++i) {
-    const std::string a = argv[i];
-    if (a == "--print-widgets") {
-      options.printWidgets = true;
-    } else if ((a == "--textures" || a == "--size") && i + 1 < argc) {
-      const std::string value = argv[++i];
-      if (a == "--textures") {
-        options.textureDir = value;
-      } else if (std::sscanf(value.c_str(), "%dx%d", &options.width, &options.height) != 2 ||
-                 options.width <= kPanelWidth || options.height < 200 || options.width > 16384 ||
-                 options.height > 16384) {
-        error = "--size wants WxH, wider than " + std::to_string(kPanelWidth) + " and at least 200 high";
-        return false;
-      }
-    } else {
-      error = "unknown option '" + a + "' (usage: garden_studio [--textures DIR] [--size WxH] [--print-widgets])";
-      return false;
+// Reads the command line; nullopt to go on, or the exit code.
+std::optional<int> ParseOptions(int argc, char** argv, Options& options) {
+  CLI::App app{"Grows, tunes and exports a garden live, beside a panel.", "garden_studio"};
+  std::string size;
+  app.add_option("garden", options.gardenFile,
+                 "a garden to open: a .garden file, or a .glb/.gltf made from one (default: the demo's garden)");
+  app.add_option("--textures", options.textureDir, "folder with the texture files (default: found beside the tool)");
+  app.add_option("--size", size, "window size WIDTHxHEIGHT (default 1220x800)");
+  app.add_flag("--print-widgets", options.printWidgets, "print where each panel widget is, once drawn (for tests)");
+  if (std::optional<int> code = ParseToolOptions(app, argc, argv)) return code;
+  if (!size.empty() &&
+      (std::sscanf(size.c_str(), "%dx%d", &options.width, &options.height) != 2 || options.width <= kPanelWidth ||
+       options.height < 200 || options.width > 16384 || options.height > 16384)) {
+    return ToolFailure(app,
+                       "--size: '" + size + "' is not WxH, wider than " + std::to_string(kPanelWidth) +
+                           " and at least 200 high",
+                       kExitBadInput);
+  }
+  if (!options.gardenFile.empty()) {
+    if (std::string e = LoadGardenFile(options.gardenFile, options.garden); !e.empty()) {
+      return ToolFailure(app, e, kExitBadInput);
     }
   }
   if (options.textureDir.empty()) options.textureDir = DefaultTextureDir();
-  return true;
+  return std::nullopt;
 }
 
 // Mouse drags over the garden move the camera as in the demo: the left
@@ -111,7 +118,7 @@ struct SdlWindow {
 
 int main(int argc, char** argv) {
   Options options;
-  if (std::string error; !ParseOptions(argc, argv, options, error)) return Fail(error);
+  if (std::optional<int> code = ParseOptions(argc, argv, options)) return *code;
 
   // The garden's generators expect masked floating-point exceptions, as in
   // the demo; the desktop-API layer is only used by the texture loaders'
@@ -145,7 +152,7 @@ int main(int argc, char** argv) {
 
   {
     Studio studio(options.textureDir);
-    if (std::string e = studio.Start(); !e.empty()) Announce("studio: " + e);
+    if (std::string e = studio.Start(options.garden); !e.empty()) Announce("studio: " + e);
     Announce(DescribeScene(studio));
     PanelState panel;
     FrameTimes times;

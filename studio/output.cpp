@@ -16,11 +16,12 @@ std::string ExportScene(const StudioSettings& settings, const std::string& textu
   if (std::string e = CheckSettings(settings); !e.empty()) return e;
   if (std::string e = CheckSceneOutput(path); !e.empty()) return e;
   SceneRequest request;
-  if (settings.plant != kWholeGarden) request.plant = kPlantCalls[static_cast<std::size_t>(settings.plant)].list;
-  request.seed = settings.seed;
-  request.arguments = settings.arguments;
+  if (const std::optional<std::size_t> plant = ScenePlant(settings)) {
+    request.plant = PlantLabel(settings.garden, *plant);
+  }
+  request.garden = settings.garden;
+  if (allLevels) request.garden.lod = 0;
   request.textureDir = textureDir;
-  request.lod = allLevels ? 0 : settings.lod;
   request.allLevels = allLevels;
 
   GardenScene scene;

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <string>
 
+#include "app/plant_kinds.h"
 #include "plants/detail.h"
 
 namespace {
@@ -43,15 +44,19 @@ void NumberCell(std::uint64_t n, bool dim) {
 // The scene, the seed, the level of detail and the two reset buttons.
 bool SceneSection(Studio& studio, PanelState& state, StudioSettings& next, bool& demo) {
   bool changed = false;
-  const char* preview =
-      next.plant == kWholeGarden ? "whole garden" : kPlantCalls[static_cast<std::size_t>(next.plant)].list;
-  if (ImGui::BeginCombo("scene", preview)) {
+  const std::string preview =
+      next.plant == kWholeGarden ? "whole garden" : PlantLabel(next.garden, static_cast<std::size_t>(next.plant));
+  if (ImGui::BeginCombo("scene", preview.c_str())) {
     if (ImGui::Selectable("whole garden", next.plant == kWholeGarden)) {
       next.plant = kWholeGarden;
       changed = true;
     }
-    for (int i = 0; i < static_cast<int>(kPlantCalls.size()); ++i) {
-      if (ImGui::Selectable(kPlantCalls[static_cast<std::size_t>(i)].list, next.plant == i)) {
+    for (int i = 0; i < static_cast<int>(next.garden.plants.size()); ++i) {
+      ImGui::PushID(i);
+      const bool picked =
+          ImGui::Selectable(PlantLabel(next.garden, static_cast<std::size_t>(i)).c_str(), next.plant == i);
+      ImGui::PopID();
+      if (picked) {
         next.plant = i;
         changed = true;
       }
@@ -59,15 +64,15 @@ bool SceneSection(Studio& studio, PanelState& state, StudioSettings& next, bool&
     ImGui::EndCombo();
   }
   Note(state, "scene");
-  int seed = next.seed;
+  int seed = next.garden.seed;
   if (ImGui::InputInt("seed", &seed)) {
-    next.seed = seed;
+    next.garden.seed = seed;
     changed = true;
   }
   Note(state, "seed");
-  int lod = next.lod;
-  if (ImGui::SliderInt("level of detail", &lod, 0, kDetailLevels - 1)) {
-    next.lod = lod;
+  int lod = next.garden.lod;
+  if (ImGui::SliderInt("level of detail", &lod, 0, kMaxLod)) {
+    next.garden.lod = lod;
     changed = true;
   }
   Note(state, "level of detail");
@@ -79,7 +84,7 @@ bool SceneSection(Studio& studio, PanelState& state, StudioSettings& next, bool&
   return changed;
 }
 
-// One row per generator call: its quality and, where it has them, levels.
+// One row per plant: its generator's quality and, where it has them, levels.
 bool CallsSection(PanelState& state, StudioSettings& next) {
   bool changed = false;
   if (!ImGui::BeginTable("calls", 3, ImGuiTableFlags_SizingStretchProp | ImGuiTableFlags_RowBg)) return false;
@@ -87,23 +92,24 @@ bool CallsSection(PanelState& state, StudioSettings& next) {
   ImGui::TableSetupColumn("quality");
   ImGui::TableSetupColumn("levels");
   ImGui::TableHeadersRow();
-  for (std::size_t i = 0; i < kPlantCalls.size(); ++i) {
-    const PlantCall& call = kPlantCalls[i];
-    PlantArguments& args = next.arguments[i];
+  for (std::size_t i = 0; i < next.garden.plants.size(); ++i) {
+    GardenPlantSpec& plant = next.garden.plants[i];
+    const PlantKind* kind = FindPlantKind(plant.kind);
+    const std::string label = PlantLabel(next.garden, i);
     ImGui::PushID(static_cast<int>(i));
     ImGui::TableNextRow();
     ImGui::TableNextColumn();
     ImGui::AlignTextToFramePadding();
-    ImGui::TextUnformatted(call.list);
+    ImGui::TextUnformatted(label.c_str());
     ImGui::TableNextColumn();
     ImGui::SetNextItemWidth(-FLT_MIN);
-    if (ImGui::SliderInt("##quality", &args.quality, kMinQuality, kMaxQuality)) changed = true;
-    Note(state, std::string("quality ") + call.list);
+    if (ImGui::SliderInt("##quality", &plant.quality, kMinQuality, kMaxQuality)) changed = true;
+    Note(state, "quality " + label);
     ImGui::TableNextColumn();
-    if (call.levels >= 0) {
+    if (kind && kind->HasLevels()) {
       ImGui::SetNextItemWidth(-FLT_MIN);
-      if (ImGui::SliderInt("##levels", &args.levels, 0, call.maxLevels)) changed = true;
-      Note(state, std::string("levels ") + call.list);
+      if (ImGui::SliderInt("##levels", &plant.levels, 0, kind->maxLevels)) changed = true;
+      Note(state, "levels " + label);
     } else {
       ImGui::TextDisabled("none");
     }
@@ -192,8 +198,8 @@ std::string DescribeScene(const Studio& studio) {
   char times[96];
   std::snprintf(times, sizeof times, "measure_ms=%.1f build_ms=%.1f", studio.MeasureMs(), studio.BuildMs());
   return std::string("studio: scene=") +
-         (s.plant == kWholeGarden ? "garden" : kPlantCalls[static_cast<std::size_t>(s.plant)].list) +
-         " seed=" + std::to_string(s.seed) + " lod=" + std::to_string(s.lod) +
+         (s.plant == kWholeGarden ? "garden" : PlantLabel(s.garden, static_cast<std::size_t>(s.plant))) +
+         " seed=" + std::to_string(s.garden.seed) + " lod=" + std::to_string(s.garden.lod) +
          " triangles=" + std::to_string(f.triangles) + " vertices=" + std::to_string(f.vertices) +
          " draws=" + std::to_string(f.draws) + " lists=" + std::to_string(f.lists) + " " + times;
 }

@@ -33,7 +33,7 @@ Studio::~Studio() {
   if (started_) DeleteGardenGL();
 }
 
-std::string Studio::Start() {
+std::string Studio::Start(const Garden& garden) {
   ResetGardenPlants();
   SetUpGardenGL();
   std::string error = InFolder(textureDir_, OpenGL_Texture);
@@ -49,21 +49,34 @@ std::string Studio::Start() {
   started_ = true;
 
   settings_ = grownWith_ = StudioSettings{};
+  if (std::string e = ValidateGarden(garden); !e.empty()) {
+    if (error.empty()) error = "the garden was refused (" + e + "); the demo's garden instead";
+  } else {
+    settings_.garden = grownWith_.garden = garden;
+  }
   const auto start = std::chrono::steady_clock::now();
   figures_ = MeasureGarden(settings_);
   measureMs_ = MsSince(start);
   const auto build = std::chrono::steady_clock::now();
-  grownCount_ = GrowGarden(settings_).size();
+  grown_ = GrowScene(settings_);
   buildMs_ = MsSince(build);
   message_ = error;
   return error;
 }
 
 bool Studio::NeedsRegrowth(const StudioSettings& next) const {
-  const std::size_t last = LastPlantGrown(next);
-  if (next.seed != grownWith_.seed || last >= grownCount_) return true;
-  for (std::size_t i = 0; i <= last; ++i) {
-    if (next.arguments[i] != grownWith_.arguments[i]) return true;
+  // Placement, names and the level of detail keep the lists; the plants are
+  // grown again when the new scene needs one that was grown otherwise, or
+  // not at all.
+  const Garden& now = next.garden;
+  const Garden& then = grownWith_.garden;
+  if (now.seed != then.seed || now.plants.size() != then.plants.size() || grown_.plants.size() != now.plants.size()) {
+    return true;
+  }
+  const std::optional<std::size_t> plant = ScenePlant(next);
+  for (std::size_t i = 0; i < now.plants.size(); ++i) {
+    if (!GrowsPlant(now, plant, i)) continue;
+    if (!SameGrowth(now.plants[i], then.plants[i]) || grown_.plants[i].list == 0) return true;
   }
   return false;
 }
@@ -87,11 +100,11 @@ bool Studio::Apply(const StudioSettings& next) {
   const auto build = std::chrono::steady_clock::now();
   if (NeedsRegrowth(next)) {
     DeleteGardenLists();
-    grownCount_ = GrowGarden(next).size();
+    grown_ = GrowScene(next);
     grownWith_ = next;
     ++regrowths_;
-  } else if (next.lod != RecordedDetailLevel()) {
-    RecordDetailLevel(next.lod);
+  } else if (next.garden.lod != RecordedDetailLevel()) {
+    RecordDetailLevel(next.garden.lod);
   }
   buildMs_ = MsSince(build);
   measureMs_ = measured;
@@ -109,7 +122,7 @@ void Studio::Draw(int width, int height) const {
   drawnWidth_ = Width;
   drawnHeight_ = Height;
   camera_.Apply();
-  DrawScene(settings_);
+  DrawScene(settings_, grown_);
 }
 
 std::string Studio::Export(const std::string& path, bool allLevels) const {

@@ -28,19 +28,19 @@ class Studio {
   Studio(const Studio&) = delete;
   Studio& operator=(const Studio&) = delete;
 
-  // Sets the garden's GL state up, loads the textures and grows the demo's
-  // garden. Needs GL entry points in the dispatch table. Returns an empty
-  // string or a one-line error (the garden is grown even then).
-  std::string Start();
+  // Sets the garden's GL state up, loads the textures and grows `garden`
+  // (the demo's by default; one that does not validate is refused for the
+  // demo's). Needs GL entry points in the dispatch table. Returns an empty
+  // string or a one-line error (a garden is grown even then).
+  std::string Start(const Garden& garden = DemoGarden());
 
   // A change to `next`. Returns true when the garden on show changed; false
   // when nothing changed, or when the change was refused (out of range, or
   // over the triangle budget), in which case Message() says why and the
   // garden, its lists and its figures stay as they were. The plants are
-  // grown again (from the first random draw) when the seed or the arguments
-  // of a plant the scene needs changed, or the scene needs a plant not grown
-  // yet; a change of the level of detail alone records the kept component
-  // lists again at it.
+  // grown again when the garden changed other than in its level of detail,
+  // or the scene needs a plant not grown yet; a change of the level of
+  // detail alone records the kept component lists again at it.
   bool Apply(const StudioSettings& next);
   // The demo's garden: the whole garden, seed 0, the catalogue's arguments,
   // level 0.
@@ -48,6 +48,8 @@ class Studio {
 
   const StudioSettings& Settings() const { return settings_; }
   const GardenFigures& Figures() const { return figures_; }
+  // The display lists on show, one entry per plant of the garden.
+  const GrownGarden& Grown() const { return grown_; }
   const std::string& Message() const { return message_; }
   // Times of the last change that was applied: measuring it through the
   // capture, and building it (growing or recording the level).
@@ -79,7 +81,7 @@ class Studio {
   bool started_ = false;
   StudioSettings settings_;   // on show
   StudioSettings grownWith_;  // what the plant lists were grown with
-  std::size_t grownCount_ = 0;
+  GrownGarden grown_;         // the lists on show
   GardenFigures figures_;
   std::string message_;
   double measureMs_ = 0, buildMs_ = 0;

@@ -1,16 +1,14 @@
-// garden_report: builds the whole garden through the GL capture (no window,
-// no GL library, no texture files needed) and prints a JSON report of what
-// each generator call consumed and emitted, and of one whole frame of the
-// garden. It is how one build is checked against another.
+// garden_report: grows a garden (the demo's, or the one --garden names)
+// through the GL capture (no window, no GL library, no texture files needed)
+// and prints a JSON report of what each plant's generator call consumed and
+// emitted, and of one whole frame of the garden. It is how one build is
+// checked against another.
 //
-// Usage: garden_report [--pretty] [--lod N]
-//        garden_report --calls [TEXTURE_DIR]   every GL call of start-up, the
-//                                              garden's lists and one frame
-//
-// With --lod 1 or 2 the garden is built as the demo builds it and then
-// recorded at that level of detail; every plant and the frame also show
-// their share of level 0's triangles and the largest relative change of
-// their bounding box's size.
+// With --calls it prints every GL call of the demo's start-up, its lists and
+// one frame instead. With --lod 1 or 2 the garden is grown at level 0 and
+// then recorded at that level of detail; every plant and the frame also
+// show their share of level 0's triangles and the largest relative change
+// of their bounding box's size. Run with --help for the options.
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -23,10 +21,11 @@
 #include <vector>
 
 #include "app/catalogue.h"
-#include "app/frame.h"
+#include "app/grow.h"
 #include "app/setup.h"
 #include "export/call_dump.h"
-#include "export/folders.h"
+#include "export/tool_options.h"
+#include "plants/lists.h"
 #include "platform/headless.h"
 #include "plants/detail.h"
 #include "plants/labels.h"
@@ -81,11 +80,20 @@ std::string Num(double v) {
   return s;
 }
 
+// A JSON string: quotes, backslashes and control characters escaped.
 std::string Quoted(const std::string& s) {
   std::string out = "\"";
   for (char c : s) {
-    if (c == '"' || c == '\\') out += '\\';
-    out += c;
+    if (c == '"' || c == '\\') {
+      out += '\\';
+      out += c;
+    } else if (static_cast<unsigned char>(c) < 0x20) {
+      char buf[8];
+      std::snprintf(buf, sizeof buf, "\\u%04x", static_cast<unsigned>(static_cast<unsigned char>(c)));
+      out += buf;
+    } else {
+      out += c;
+    }
   }
   return out + "\"";
 }
@@ -114,7 +122,7 @@ double Share(const Totals& base, const Totals& t) {
 // One generator call: what it consumed while the garden was built, and what
 // its plant list emits.
 struct PlantRow {
-  const GardenPlant* plant = nullptr;
+  std::string name, kind;
   std::uint64_t draws = 0, drawsAfter = 0;
   std::map<GLuint, std::string> labels;  // the lists it labelled
   Totals totals, level0;
@@ -134,12 +142,12 @@ Totals MeasureList(GLuint list, std::map<std::string, std::uint64_t>* executions
 }
 
 // One frame of the garden with the model-view matrix at identity where the
-// frame would set its fixed view: ground and the ten placed plants.
-Totals MeasureFrame() {
+// frame would set its fixed view: the ground and every plant at its place.
+Totals MeasureFrame(const Garden& garden, const GrownGarden& grown) {
   glMatrixMode(GL_MODELVIEW);
   glLoadIdentity();
   ClearCapturedGeometry();
-  DrawGarden();
+  DrawGardenContents(garden, grown.Lists());
   return Measure();
 }
 
@@ -159,34 +167,27 @@ struct Writer {
 }  // namespace
 
 int main(int argc, char** argv) {
-  bool pretty = false;
-  std::int32_t lod = 0;
-  const char* usage = "usage: garden_report [--pretty] [--lod 0|1|2]\n       garden_report --calls [TEXTURE_DIR]\n";
-  if (argc > 1 && std::strcmp(argv[1], "--calls") == 0) {
-    if (argc > 3) {
-      std::fputs(usage, stderr);
-      return 2;
-    }
+  CLI::App app{"Grows a garden through the GL capture and reports what every plant drew, as JSON.", "garden_report"};
+  GardenOptions options;
+  bool pretty = false, calls = false;
+  std::string callsDir;
+  AddGardenOptions(app, options, false);
+  app.add_flag("--pretty", pretty, "indent the JSON");
+  app.add_flag("--calls", calls, "print every GL call of the demo's start-up, lists and one frame instead");
+  app.add_option("texture_dir", callsDir, "with --calls: the folder with the texture files");
+  if (std::optional<int> code = ParseToolOptions(app, argc, argv)) return *code;
+
+  if (calls) {
     std::string error;
-    const std::string dump = DumpGardenCalls(argc > 2 ? argv[2] : DefaultTextureDir(), error);
-    if (!error.empty()) {
-      std::fprintf(stderr, "garden_report: %s\n", error.c_str());
-      return 1;
-    }
+    const std::string dump = DumpGardenCalls(callsDir.empty() ? TextureDirOf(options) : callsDir, error);
+    if (!error.empty()) return ToolFailure(app, error, kExitFailed);
     std::fputs(dump.c_str(), stdout);
-    return std::fflush(stdout) == 0 ? 0 : 1;
+    return std::fflush(stdout) == 0 ? kExitOk : kExitFailed;
   }
-  for (int i = 1; i < argc; ++i) {
-    if (std::strcmp(argv[i], "--pretty") == 0) {
-      pretty = true;
-    } else if (std::strcmp(argv[i], "--lod") == 0 && i + 1 < argc && std::strlen(argv[i + 1]) == 1 &&
-               argv[i + 1][0] >= '0' && argv[i + 1][0] < '0' + kDetailLevels) {
-      lod = argv[++i][0] - '0';
-    } else {
-      std::fputs(usage, stderr);
-      return 2;
-    }
-  }
+  if (!callsDir.empty()) return ToolFailure(app, "a texture folder goes with --calls", kExitBadInput);
+  Garden garden;
+  if (std::string e = ResolveGarden(options, garden); !e.empty()) return ToolFailure(app, e, kExitBadInput);
+  const std::int32_t lod = garden.lod;
 
   // No window and no message boxes: the headless layer answers everything.
   UseHeadlessPlatform(800, 600);
@@ -195,28 +196,35 @@ int main(int argc, char** argv) {
   ResetGardenState();
   OpenGL_Texture();
 
-  // The garden is built as the demo builds it, at level 0, which is where
-  // the draws are counted; a lighter level is recorded after it.
-  std::vector<PlantRow> rows;
+  // The garden is grown at level 0, which is where the draws are counted; a
+  // lighter level is recorded after it.
   SetCaptureGeometry(false);
-  for (const GardenPlant& plant : GardenPlants) {
-    const std::map<GLuint, std::string> before = ListLabels();
+  const GrownGarden grown = GrowGarden(garden);
+  std::vector<PlantRow> rows;
+  std::size_t made = 0;           // lists made before the plant, in PlantLists' order
+  std::uint64_t sequence = 0;     // draws taken from the garden's sequence so far
+  for (std::size_t i = 0; i < garden.plants.size(); ++i) {
     PlantRow row;
-    row.plant = &plant;
-    row.draws = RandomDraws();
-    plant.build();
-    row.drawsAfter = RandomDraws();
-    row.draws = row.drawsAfter - row.draws;
-    for (const auto& [id, name] : ListLabels())
-      if (!before.count(id)) row.labels[id] = name;
+    row.name = PlantLabel(garden, i);
+    row.kind = garden.plants[i].kind;
+    row.draws = grown.plants[i].draws;
+    if (!garden.plants[i].seed) sequence += row.draws;
+    row.drawsAfter = sequence;
+    for (std::size_t k = made; k < made + grown.plants[i].lists; ++k) {
+      const GLuint id = PlantLists()[k];
+      if (const auto label = ListLabels().find(id); label != ListLabels().end()) row.labels[id] = label->second;
+    }
+    made += grown.plants[i].lists;
     rows.push_back(std::move(row));
   }
   SetCaptureGeometry(true);
-  for (PlantRow& row : rows) row.level0 = MeasureList(*row.plant->id, nullptr, row.labels);
-  const Totals frame0 = MeasureFrame();
+  for (std::size_t i = 0; i < rows.size(); ++i) rows[i].level0 = MeasureList(grown.plants[i].list, nullptr, rows[i].labels);
+  const Totals frame0 = MeasureFrame(garden, grown);
   if (lod != 0) RecordDetailLevel(lod);
-  for (PlantRow& row : rows) row.totals = MeasureList(*row.plant->id, &row.executions, row.labels);
-  const Totals frame = MeasureFrame();
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    rows[i].totals = MeasureList(grown.plants[i].list, &rows[i].executions, rows[i].labels);
+  }
+  const Totals frame = MeasureFrame(garden, grown);
 
   Writer w{pretty, {}};
   w.out = std::string("{") + w.Nl();
@@ -225,7 +233,8 @@ int main(int argc, char** argv) {
   for (std::size_t p = 0; p < rows.size(); ++p) {
     const PlantRow& row = rows[p];
     w.out += w.Indent(2) + "{" + w.Nl();
-    w.Field(3, "list", Quoted(row.plant->list));
+    w.Field(3, "list", Quoted(row.name));
+    w.Field(3, "kind", Quoted(row.kind));
     w.Field(3, "draws", std::to_string(row.draws));
     w.Field(3, "draws_after", std::to_string(row.drawsAfter));
     w.Field(3, "vertices", std::to_string(row.totals.vertices));

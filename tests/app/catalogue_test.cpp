@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "app/garden.h"
 #include "app/catalogue.h"
 #include "app/frame.h"
 #include "app/setup.h"
@@ -166,10 +167,10 @@ TEST_F(Catalogue, BuildsEveryPlantInOrderAndTwoRunsAgree) {
   const std::vector<std::string> order = {"Cespuglio", "Fico", "Palma1", "Pino", "Dracena",
                                           "Mangrovia", "Erba", "Canna[0]", "Canna[1]", "Canna[2]"};
   std::vector<std::vector<float>> first;
-  for (std::size_t i = 0; i < GardenPlants.size(); ++i) {
-    EXPECT_EQ(GardenPlants[i].list, order[i]);
-    ASSERT_NE(*GardenPlants[i].id, 0u) << order[i];
-    first.push_back(Geometry(*GardenPlants[i].id));
+  for (std::size_t i = 0; i < DemoGarden().plants.size(); ++i) {
+    EXPECT_EQ(DemoGarden().plants[i].name, order[i]);
+    ASSERT_NE(*DemoPlantList(DemoGarden().plants[i].name), 0u) << order[i];
+    first.push_back(Geometry(*DemoPlantList(DemoGarden().plants[i].name)));
     EXPECT_FALSE(first.back().empty()) << order[i];
   }
   EXPECT_NE(first[7], first[8]) << "identical cane calls give different canes";
@@ -179,8 +180,8 @@ TEST_F(Catalogue, BuildsEveryPlantInOrderAndTwoRunsAgree) {
   InstallGLCapture();
   ResetGardenState();
   OpenGL_CreateList();
-  for (std::size_t i = 0; i < GardenPlants.size(); ++i)
-    EXPECT_EQ(Geometry(*GardenPlants[i].id), first[i]) << order[i];
+  for (std::size_t i = 0; i < DemoGarden().plants.size(); ++i)
+    EXPECT_EQ(Geometry(*DemoPlantList(DemoGarden().plants[i].name)), first[i]) << order[i];
 }
 
 TEST_F(Catalogue, MissingBananaLeafLeavesDracenaAndMangroveUntextured) {

@@ -9,6 +9,7 @@
 #include <cmath>
 #include <limits>
 
+#include "app/garden.h"
 #include "app/catalogue.h"
 #include "app/frame.h"
 #include "app/setup.h"
@@ -71,14 +72,14 @@ TEST(GardenDetail, LevelsMeetTheirTargets) {
   OpenGL_CreateList();
 
   std::array<Extent, 10> level0;
-  for (std::size_t i = 0; i < GardenPlants.size(); ++i) level0[i] = Plant(*GardenPlants[i].id);
+  for (std::size_t i = 0; i < DemoGarden().plants.size(); ++i) level0[i] = Plant(*DemoPlantList(DemoGarden().plants[i].name));
   const Extent frame0 = Frame();
   for (const auto& [level, share] : {std::pair{1, 0.40}, std::pair{2, 0.15}}) {
     SCOPED_TRACE(level);
     RecordDetailLevel(level);
-    for (std::size_t i = 0; i < GardenPlants.size(); ++i) {
-      SCOPED_TRACE(GardenPlants[i].list);
-      ExpectWithinTargets(level0[i], Plant(*GardenPlants[i].id), share);
+    for (std::size_t i = 0; i < DemoGarden().plants.size(); ++i) {
+      SCOPED_TRACE(DemoGarden().plants[i].name);
+      ExpectWithinTargets(level0[i], Plant(*DemoPlantList(DemoGarden().plants[i].name)), share);
     }
     ExpectWithinTargets(frame0, Frame(), share);
   }

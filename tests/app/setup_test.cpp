@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <vector>
 
+#include "app/garden.h"
 #include "app/catalogue.h"
 #include "app/frame.h"
 #include "app/setup.h"
@@ -66,7 +67,7 @@ TEST_F(GardenRebuilds, DeletingTheGardenLeavesNoListOrTexture) {
 TEST_F(GardenRebuilds, AGardenSetAsideComesBackWhole) {
   OpenGL_CreateList();
   std::vector<std::vector<float>> plants;
-  for (const GardenPlant& p : GardenPlants) plants.push_back(Emitted(*p.id));
+  for (const GardenPlantSpec& p : DemoGarden().plants) plants.push_back(Emitted(*DemoPlantList(p.name)));
   const GLuint fig = Fico;
   const std::vector<GLuint> lists = PlantLists();
   const auto labels = ListLabels();
@@ -92,13 +93,13 @@ TEST_F(GardenRebuilds, AGardenSetAsideComesBackWhole) {
   EXPECT_EQ(TextureTGA2[0].TexID, leaves);
   EXPECT_EQ(RandomDraws(), draws);
   EXPECT_EQ(RecordedDetailLevel(), 0);
-  for (std::size_t i = 0; i < GardenPlants.size(); ++i) EXPECT_EQ(Emitted(*GardenPlants[i].id), plants[i]);
+  for (std::size_t i = 0; i < DemoGarden().plants.size(); ++i) EXPECT_EQ(Emitted(*DemoPlantList(DemoGarden().plants[i].name)), plants[i]);
   // The kept bodies are this garden's: its levels of detail record again
   // under its own ids, and level 0 is the garden once more.
   RecordDetailLevel(1);
   EXPECT_LT(Emitted(Fico).size(), plants[1].size());
   RecordDetailLevel(0);
-  for (std::size_t i = 0; i < GardenPlants.size(); ++i) EXPECT_EQ(Emitted(*GardenPlants[i].id), plants[i]);
+  for (std::size_t i = 0; i < DemoGarden().plants.size(); ++i) EXPECT_EQ(Emitted(*DemoPlantList(DemoGarden().plants[i].name)), plants[i]);
 }
 
 }  // namespace

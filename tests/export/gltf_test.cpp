@@ -268,7 +268,7 @@ TEST(ExportGltf, GltfEmbedsTheSameBufferAsTheGlb) {
 
 TEST(ExportGltf, OnePlantWithoutTrianglesStillMakesAValidFile) {
   GardenScene scene;
-  scene.plants.push_back(PlantMesh{"Vuoto", {1, 2, 3}, 2, {}, {}});
+  scene.plants.push_back(PlantMesh{"Vuoto", {1, 2, 3}, 0, 2, {}, {}});
   const GltfFile f = ReadGlb(EncodeGlb(scene));
   EXPECT_EQ(f.json["nodes"].Size(), 1u);
   EXPECT_FALSE(f.json["nodes"][0].Has("mesh"));

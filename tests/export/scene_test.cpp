@@ -14,6 +14,7 @@
 #include "app/setup.h"
 #include "export/folders.h"
 #include "export/scene.h"
+#include "export/tool_options.h"
 #include "platform/headless.h"
 #include "render/glcapture.h"
 #include "render/glstate.h"
@@ -85,17 +86,17 @@ void BuildDemoGarden() {
 
 // Draws the frame's garden with only `keep` built, and measures what it
 // emits after the ground's primitives.
-Emitted FrameOfOnePlant(const GardenPlant& keep) {
+Emitted FrameOfOnePlant(std::size_t keep) {
   std::vector<GLuint> saved;
-  for (const GardenPlant& p : GardenPlants) saved.push_back(*p.id);
-  for (const GardenPlant& p : GardenPlants) *p.id = 0;
+  for (const GardenPlantSpec& p : DemoGarden().plants) saved.push_back(*DemoPlantList(p.name));
+  ResetDemoPlantLists();
   glMatrixMode(GL_MODELVIEW);
   glLoadIdentity();
   ClearCapturedGeometry();
   DrawGarden();
   const std::size_t ground = CapturedPrimitives().size();
 
-  *keep.id = saved[static_cast<std::size_t>(&keep - GardenPlants.data())];
+  *DemoPlantList(DemoGarden().plants[keep].name) = saved[keep];
   glLoadIdentity();
   ClearCapturedGeometry();
   DrawGarden();
@@ -111,7 +112,7 @@ Emitted FrameOfOnePlant(const GardenPlant& keep) {
       e.box.Add(cv.x, cv.y, cv.z);
     }
   }
-  for (std::size_t i = 0; i < saved.size(); ++i) *GardenPlants[i].id = saved[i];
+  for (std::size_t i = 0; i < saved.size(); ++i) *DemoPlantList(DemoGarden().plants[i].name) = saved[i];
   return e;
 }
 
@@ -121,12 +122,12 @@ using exporttest::DefaultGarden;
 
 TEST(ExportScene, PlantsMatchWhatTheFrameDrawsOfTheDemosGarden) {
   const GardenScene& scene = DefaultGarden();
-  ASSERT_EQ(scene.plants.size(), GardenPlants.size() + 1);
+  ASSERT_EQ(scene.plants.size(), DemoGarden().plants.size() + 1);
   BuildDemoGarden();
-  for (std::size_t i = 0; i < GardenPlants.size(); ++i) {
-    SCOPED_TRACE(GardenPlants[i].list);
-    EXPECT_EQ(scene.plants[i].name, GardenPlants[i].list);
-    const Emitted frame = FrameOfOnePlant(GardenPlants[i]);
+  for (std::size_t i = 0; i < DemoGarden().plants.size(); ++i) {
+    SCOPED_TRACE(DemoGarden().plants[i].name);
+    EXPECT_EQ(scene.plants[i].name, DemoGarden().plants[i].name);
+    const Emitted frame = FrameOfOnePlant(i);
     const Emitted exported = Exported(scene.plants[i]);
     ASSERT_GT(frame.triangles, 0u);
     EXPECT_EQ(exported.triangles, frame.triangles);
@@ -156,7 +157,7 @@ std::vector<float> AllPositions(const GardenScene& scene) {
 
 TEST(ExportScene, SeedGrowsAnotherGardenAndTheSameOneAgain) {
   SceneRequest seeded;
-  seeded.seed = 7;
+  seeded.garden.seed = 7;
   const GardenScene a = Scene(seeded);
   const GardenScene b = Scene(seeded);
   EXPECT_EQ(AllPositions(a), AllPositions(b));
@@ -206,8 +207,9 @@ TEST(ExportScene, QualityAndLevelsRebuildOnePlant) {
     SCOPED_TRACE(std::string(c.plant) + " quality " + std::to_string(c.quality) + " levels " + std::to_string(c.levels));
     SceneRequest r;
     r.plant = c.plant;
-    if (c.quality) r.quality = c.quality;
-    if (c.levels) r.levels = c.levels;
+    GardenPlantSpec& plant = r.garden.plants[*FindPlant(r.garden, c.plant)];
+    if (c.quality) plant.quality = c.quality;
+    if (c.levels) plant.levels = c.levels;
     const GardenScene one = Scene(r);
     ASSERT_EQ(one.plants.size(), 1u);
     const auto& whole = *std::find_if(DefaultGarden().plants.begin(), DefaultGarden().plants.end(),
@@ -224,7 +226,9 @@ TEST(ExportScene, QualityAndLevelsRebuildOnePlant) {
   }
 }
 
-TEST(ExportScene, RequestsAreCheckedBeforeAnythingIsBuilt) {
+// The tools' garden options: a plant of the garden by its name, its
+// arguments within its kind's ranges, checked before anything is built.
+TEST(ExportScene, GardenOptionsAreCheckedBeforeAnythingIsBuilt) {
   struct Case {
     const char* plant;
     std::optional<std::int32_t> quality, levels;
@@ -236,23 +240,24 @@ TEST(ExportScene, RequestsAreCheckedBeforeAnythingIsBuilt) {
       {"Fico", 64, 0, ""},
       {"", 5, {}, "--quality and --levels need --plant"},
       {"", {}, 2, "--quality and --levels need --plant"},
-      {"Quercia", {}, {}, "unknown plant 'Quercia' (one of Cespuglio, Fico, Palma1, Pino, Dracena, Mangrovia, Erba, Canna[0], Canna[1], Canna[2])"},
-      {"fico", {}, {}, "unknown plant 'fico'"},
-      {"Canna[3]", {}, {}, "unknown plant 'Canna[3]'"},
-      {"Erba", {}, 2, "Erba has no levels"},
-      {"Fico", 0, {}, "--quality must be 1..64"},
-      {"Fico", 65, {}, "--quality must be 1..64"},
-      {"Fico", {}, -1, "--levels for Fico must be 0..7"},
-      {"Cespuglio", {}, 8, "--levels for Cespuglio must be 0..7"},
-      {"Palma1", {}, 41, "--levels for Palma1 must be 0..40"},
+      {"Quercia", {}, {}, "--plant: no plant 'Quercia' in the garden (Cespuglio, Fico, Palma1, Pino, Dracena, Mangrovia, Erba, Canna[0], Canna[1], Canna[2])"},
+      {"fico", {}, {}, "--plant: no plant 'fico'"},
+      {"Canna[3]", {}, {}, "--plant: no plant 'Canna[3]'"},
+      {"Erba", {}, 2, "--levels: Erba (a grass) has no levels"},
+      {"Fico", 0, {}, "--quality: 0 is below 1"},
+      {"Fico", 65, {}, "--quality: 65 is above 64"},
+      {"Fico", {}, -1, "--levels: -1 is below 0"},
+      {"Cespuglio", {}, 8, "--levels: 8 is above 7"},
+      {"Palma1", {}, 41, "--levels: 41 is above 40"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.plant);
-    SceneRequest r;
-    r.plant = c.plant;
-    r.quality = c.quality;
-    r.levels = c.levels;
-    const std::string error = CheckSceneRequest(r);
+    GardenOptions o;
+    o.plant = c.plant;
+    o.quality = c.quality;
+    o.levels = c.levels;
+    Garden garden;
+    const std::string error = ResolveGarden(o, garden);
     if (*c.error == 0) {
       EXPECT_EQ(error, "");
     } else {
@@ -261,29 +266,19 @@ TEST(ExportScene, RequestsAreCheckedBeforeAnythingIsBuilt) {
   }
 }
 
-// Arguments for every call (the studio's garden) are held to the same
-// ranges; the catalogue's own grow the demo's garden.
-TEST(ExportScene, ArgumentsOfEveryCallAreCheckedAndTheCataloguesGrowTheGarden) {
-  struct Case {
-    std::size_t call;
-    PlantArguments args;
-    const char* error;
-  };
-  const std::vector<Case> cases = {
-      {1, {0, 4}, "quality of Fico must be 1..64"},
-      {6, {6, 3}, "Erba has no levels"},
-      {2, {12, 41}, "levels of Palma1 must be 0..40"},
-      {3, {64, 7}, ""},
-  };
-  for (const Case& c : cases) {
-    SceneRequest r;
-    r.arguments = CatalogueArguments();
-    (*r.arguments)[c.call] = c.args;
-    EXPECT_EQ(CheckSceneRequest(r), c.error);
-  }
-  SceneRequest catalogue;
-  catalogue.arguments = CatalogueArguments();
-  EXPECT_EQ(AllPositions(Scene(catalogue)), AllPositions(DefaultGarden()));
+// A scene request holds its garden to the validator and its plant to the
+// garden.
+TEST(ExportScene, RequestsAreCheckedBeforeAnythingIsBuilt) {
+  SceneRequest bad;
+  bad.garden.plants[2].levels = 41;
+  EXPECT_EQ(CheckSceneRequest(bad), "plants[2].levels: 41 is above 40");
+  SceneRequest unknown;
+  unknown.plant = "Quercia";
+  EXPECT_EQ(CheckSceneRequest(unknown).rfind("no plant 'Quercia' in the garden", 0), 0u);
+  SceneRequest both;
+  both.garden.lod = 1;
+  both.allLevels = true;
+  EXPECT_NE(CheckSceneRequest(both), "");
 }
 
 TEST(ExportScene, MissingTexturesAreAnErrorNotAWhiteGarden) {

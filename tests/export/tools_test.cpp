@@ -17,6 +17,7 @@ using exporttest::ToolPath;
 struct BadRun {
   std::string args;      // "{dir}" stands for the scratch folder
   std::string message;   // expected in the one line on stderr
+  int exitCode = 2;      // 2: bad options or values; 1: the work failed
 };
 
 std::string Expand(std::string s, const std::string& dir) {
@@ -33,7 +34,7 @@ void ExpectCleanFailures(const char* tool, const std::vector<BadRun>& cases, con
     const std::string args = Expand(c.args, dir.path.string());
     SCOPED_TRACE(args);
     const auto r = RunTool(env + ToolPath(tool) + " " + args, dir.path.string() + ".stderr.txt");
-    EXPECT_NE(r.exitCode, 0);
+    EXPECT_EQ(r.exitCode, c.exitCode) << r.err;
     EXPECT_EQ(r.err.rfind(std::string(tool) + ": ", 0), 0u) << r.err;
     EXPECT_NE(r.err.find(Expand(c.message, dir.path.string())), std::string::npos) << r.err;
     EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
@@ -43,28 +44,30 @@ void ExpectCleanFailures(const char* tool, const std::vector<BadRun>& cases, con
 
 TEST(ExportTools, ExportRejectsBadOptionsAndWritesNothing) {
   ExpectCleanFailures("garden_export", {
-      {"--plant Quercia {dir}/a.glb", "unknown plant 'Quercia' (one of Cespuglio, Fico,"},
+      {"--plant Quercia {dir}/a.glb", "--plant: no plant 'Quercia' in the garden (Cespuglio, Fico,"},
       {"--seed abc {dir}/a.glb", "--seed: 'abc' is not a whole number"},
-      {"--seed 4294967296 {dir}/a.glb", "--seed: '4294967296' is not a whole number"},
+      {"--seed 4294967296 {dir}/a.glb", "--seed: 4294967296 is out of range"},
       {"--seed=1.5 {dir}/a.glb", "--seed: '1.5' is not a whole number"},
       {"--plant Fico --levels x {dir}/a.glb", "--levels: 'x' is not a whole number"},
-      {"--plant Fico --levels 99 {dir}/a.glb", "--levels for Fico must be 0..7"},
-      {"--plant Erba --levels 2 {dir}/a.glb", "Erba has no levels"},
+      {"--plant Fico --levels 99 {dir}/a.glb", "--levels: 99 is above 7"},
+      {"--plant Erba --levels 2 {dir}/a.glb", "--levels: Erba (a grass) has no levels"},
       {"--quality 5 {dir}/a.glb", "--quality and --levels need --plant"},
       {"--frobnicate {dir}/a.glb", "unknown option '--frobnicate'"},
-      {"{dir}/a.glb --seed", "--seed needs a value"},
+      {"{dir}/a.glb --seed", "--seed: 1 required INT missing"},
       {"{dir}/a.stl", "must end in .gltf, .glb, .obj or .html"},
       {"{dir}/a.glb {dir}/b.glb", "more than one output path"},
       {"", "no output path"},
       {"--textures {dir}/nowhere {dir}/a.glb", "texture folder '{dir}/nowhere' not found"},
-      {"--textures {dir} {dir}/a.glb", "texture"},
-      {"{dir}/missing/a.glb", "cannot write '{dir}/missing/a.glb'"},
-      {"{dir}/missing/a.obj", "cannot write '{dir}/missing/a.obj'"},
-      {"{dir}/folder.glb", "cannot write '{dir}/folder.glb': it is a folder"},
-      {"--lod 3 {dir}/a.glb", "--lod must be 0..2"},
-      {"--lod -1 {dir}/a.glb", "--lod must be 0..2"},
+      {"--textures {dir} {dir}/a.glb", "texture", 1},
+      {"{dir}/missing/a.glb", "cannot write '{dir}/missing/a.glb'", 1},
+      {"{dir}/missing/a.obj", "cannot write '{dir}/missing/a.obj'", 1},
+      {"{dir}/folder.glb", "cannot write '{dir}/folder.glb': it is a folder", 1},
+      {"--lod 3 {dir}/a.glb", "--lod: 3 is not 0..2"},
+      {"--lod -1 {dir}/a.glb", "--lod: -1 is not 0..2"},
       {"--lod one {dir}/a.glb", "--lod: 'one' is not a whole number"},
-      {"--lod 1 --lods {dir}/a.glb", "--lod and --lods exclude each other"},
+      {"--lod 1 --lods {dir}/a.glb", "one level of detail and all levels exclude each other"},
+      {"--garden {dir}/none.garden {dir}/a.glb", "{dir}/none.garden: cannot read"},
+      {"--garden {dir}/folder.glb {dir}/a.glb", "{dir}/folder.glb: cannot read"},
   });
 }
 
@@ -74,17 +77,32 @@ TEST(ExportTools, SnapshotRejectsBadOptionsAndWritesNothing) {
       {"--size 800 {dir}/a.png", "--size: '800' is not WIDTHxHEIGHT"},
       {"--size 9000x600 {dir}/a.png", "--size: '9000x600' is not WIDTHxHEIGHT (1..8192 each)"},
       {"--xrot ten {dir}/a.png", "--xrot: 'ten' is not a number"},
-      {"--YRot=nan {dir}/a.png", "--yrot: 'nan' is not a number"},
-      {"--depth 1e99 {dir}/a.png", "--depth: '1e99' is not a number"},
+      {"--YRot=nan {dir}/a.png", "--yrot: 'nan' is not a finite number"},
+      {"--depth 1e99 {dir}/a.png", "--depth: 1e99 is out of range"},
       {"--seed x {dir}/a.png", "--seed: 'x' is not a whole number"},
-      {"--lod 5 {dir}/a.png", "--lod must be 0..2"},
-      {"--plant Quercia {dir}/a.png", "unknown plant 'Quercia' (one of Cespuglio, Fico,"},
+      {"--lod 5 {dir}/a.png", "--lod: 5 is not 0..2"},
+      {"--textures {dir}/nowhere {dir}/a.png", "texture folder '{dir}/nowhere' not found"},
+      {"--plant Quercia {dir}/a.png", "--plant: no plant 'Quercia' in the garden (Cespuglio, Fico,"},
       {"--plant {dir}/a.png", "no output path"},
       {"--zoom 2 {dir}/a.png", "unknown option '--zoom'"},
       {"{dir}/a.jpg", "must end in .png"},
-      {"{dir}/missing/a.png", "cannot write '{dir}/missing/a.png'"},
-      {"{dir}/folder.png", "it is a folder"},
+      {"{dir}/missing/a.png", "cannot write '{dir}/missing/a.png'", 1},
+      {"{dir}/folder.png", "it is a folder", 1},
   });
+}
+
+// --help is the usage on standard output and a success, for every tool.
+TEST(ExportTools, HelpPrintsUsageAndSucceeds) {
+  for (const char* tool : {"garden_export", "garden_snapshot", "garden_report"}) {
+    SCOPED_TRACE(tool);
+    ScratchDir dir(std::string(tool) + "-help");
+    const auto r = RunTool("(" + ToolPath(tool) + " --help > " + (dir / "out.txt") + ")", dir.path.string() + ".stderr.txt");
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(r.err, "");
+    const std::string out = exporttest::ReadText(dir / "out.txt");
+    EXPECT_NE(out.find("Usage: " + std::string(tool)), std::string::npos) << out;
+    EXPECT_NE(out.find("--garden"), std::string::npos) << out;
+  }
 }
 
 TEST(ExportTools, ExportWritesExactlyItsFiles) {

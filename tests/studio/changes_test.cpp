@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "app/plant_kinds.h"
 #include "plants/detail.h"
 #include "studio_fixture.h"
 
@@ -22,11 +23,12 @@ using studiotest::StudioTest;
 void ExpectToolsGarden(const Studio& studio) {
   const GardenScene scene = studiotest::ToolScene(studio.Settings());
   std::size_t next = 0;
-  for (std::size_t i = 0; i < GardenPlants.size(); ++i) {
+  const Garden& garden = studio.Settings().garden;
+  for (std::size_t i = 0; i < garden.plants.size(); ++i) {
     if (!SceneShows(studio.Settings(), i)) continue;
     ASSERT_LT(next, scene.plants.size());
-    EXPECT_EQ(scene.plants[next].name, GardenPlants[i].list);
-    EXPECT_EQ(Positions(LivePlant(i)), Positions(scene.plants[next].parts)) << GardenPlants[i].list;
+    EXPECT_EQ(scene.plants[next].name, PlantLabel(garden, i));
+    EXPECT_EQ(Positions(LivePlant(studio, i)), Positions(scene.plants[next].parts)) << PlantLabel(garden, i);
     ++next;
   }
 }
@@ -45,13 +47,16 @@ TEST_F(StudioTest, StartsWithTheDemosGarden) {
 TEST_F(StudioTest, FiguresAreWhatTheListsDrawWhenRun) {
   const std::vector<std::pair<const char*, std::function<void(StudioSettings&)>>> cases = {
       {"the demo's garden", [](StudioSettings&) {}},
-      {"another seed", [](StudioSettings& s) { s.seed = 12345; }},
-      {"level of detail 2", [](StudioSettings& s) { s.lod = 2; }},
+      {"another seed", [](StudioSettings& s) { s.garden.seed = 12345; }},
+      {"level of detail 2", [](StudioSettings& s) { s.garden.lod = 2; }},
       {"other arguments",
        [](StudioSettings& s) {
-         s.arguments[1] = {5, 5};
-         s.arguments[6] = {9, -1};
-         s.arguments[8] = {3, 20};
+         s.garden.plants[1].quality = 5;
+         s.garden.plants[1].levels = 5;
+         s.garden.plants[6].quality = 9;
+         s.garden.plants[6].levels = -1;
+         s.garden.plants[8].quality = 3;
+         s.garden.plants[8].levels = 20;
        }},
       {"the mangrove alone", [](StudioSettings& s) { s.plant = 5; }},
   };
@@ -64,7 +69,7 @@ TEST_F(StudioTest, FiguresAreWhatTheListsDrawWhenRun) {
     const GardenFigures& f = studio->Figures();
     std::uint64_t vertices = f.ground.vertices, triangles = f.ground.triangles;
     for (std::size_t i = 0; i < f.plants.size(); ++i) {
-      ExecuteCapturedList(*GardenPlants[i].id);
+      ExecuteCapturedList(studio->Grown().plants[i].list);
       std::uint64_t drawn = 0;
       for (const CapturedPrimitive& p : CapturedPrimitives()) drawn += TrianglesFor(p.mode, p.count);
       EXPECT_EQ(f.plants[i].vertices, CapturedVertexCount()) << f.plants[i].list;
@@ -90,27 +95,27 @@ TEST_F(StudioTest, EachKindOfChangeRebuildsWhatItShould) {
     bool regrows;  // plants grown again from the first draw
   };
   const std::vector<Step> steps = {
-      {"the seed", [](StudioSettings& s) { s.seed = 7; }, true},
-      {"one plant's levels", [](StudioSettings& s) { s.arguments[1].levels = 3; }, true},
-      {"one plant's quality", [](StudioSettings& s) { s.arguments[9].quality = 20; }, true},
-      {"the level of detail alone", [](StudioSettings& s) { s.lod = 1; }, false},
+      {"the seed", [](StudioSettings& s) { s.garden.seed = 7; }, true},
+      {"one plant's levels", [](StudioSettings& s) { s.garden.plants[1].levels = 3; }, true},
+      {"one plant's quality", [](StudioSettings& s) { s.garden.plants[9].quality = 20; }, true},
+      {"the level of detail alone", [](StudioSettings& s) { s.garden.lod = 1; }, false},
       {"the scene, to one plant", [](StudioSettings& s) { s.plant = 3; }, false},
-      {"a plant the scene does not need", [](StudioSettings& s) { s.arguments[5].quality = 5; }, false},
-      {"a plant the scene needs", [](StudioSettings& s) { s.arguments[2].levels = 9; }, true},
+      {"a plant the scene does not need", [](StudioSettings& s) { s.garden.plants[5].quality = 5; }, false},
+      {"a plant the scene needs", [](StudioSettings& s) { s.garden.plants[2].levels = 9; }, true},
       {"the scene, back to the garden", [](StudioSettings& s) { s.plant = kWholeGarden; }, true},
-      {"the level of detail back to 0", [](StudioSettings& s) { s.lod = 0; }, false},
+      {"the level of detail back to 0", [](StudioSettings& s) { s.garden.lod = 0; }, false},
   };
   for (const Step& step : steps) {
     SCOPED_TRACE(step.what);
     const int regrowths = studio->Regrowths();
     std::vector<GLuint> ids;
-    for (const GardenPlant& p : GardenPlants) ids.push_back(*p.id);
+    for (const GrownPlant& p : studio->Grown().plants) ids.push_back(p.list);
     ASSERT_TRUE(Change(step.edit));
     EXPECT_EQ(studio->Regrowths() - regrowths, step.regrows ? 1 : 0);
     if (!step.regrows) {
-      for (std::size_t i = 0; i < GardenPlants.size(); ++i) EXPECT_EQ(*GardenPlants[i].id, ids[i]);
+      for (std::size_t i = 0; i < ids.size(); ++i) EXPECT_EQ(studio->Grown().plants[i].list, ids[i]);
     }
-    EXPECT_EQ(RecordedDetailLevel(), studio->Settings().lod);
+    EXPECT_EQ(RecordedDetailLevel(), studio->Settings().garden.lod);
     ExpectToolsGarden(*studio);
   }
   // The demo garden button: the catalogue's garden again.
@@ -123,20 +128,20 @@ TEST_F(StudioTest, EachKindOfChangeRebuildsWhatItShould) {
 
 TEST_F(StudioTest, RefusedChangesLeaveTheGarden) {
   studio->SetTriangleBudget(500'000);  // the demo's garden draws 441,448
-  ASSERT_TRUE(Change([](StudioSettings& s) { s.seed = 3; }));
+  ASSERT_TRUE(Change([](StudioSettings& s) { s.garden.seed = 3; }));
   struct Case {
     const char* what;
     std::function<void(StudioSettings&)> edit;
     const char* message;  // what the refusal says
   };
   const std::vector<Case> cases = {
-      {"over the budget", [](StudioSettings& s) { s.arguments[1].levels = 5; }, "over the budget of 500,000"},
-      {"quality 0", [](StudioSettings& s) { s.arguments[0].quality = 0; }, "quality of Cespuglio must be 1..64"},
-      {"quality 65", [](StudioSettings& s) { s.arguments[3].quality = 65; }, "quality of Pino must be 1..64"},
-      {"levels 8", [](StudioSettings& s) { s.arguments[4].levels = 8; }, "levels of Dracena must be 0..7"},
-      {"levels 41", [](StudioSettings& s) { s.arguments[9].levels = 41; }, "levels of Canna[2] must be 0..40"},
-      {"levels for the grass", [](StudioSettings& s) { s.arguments[6].levels = 2; }, "Erba has no levels"},
-      {"level of detail 3", [](StudioSettings& s) { s.lod = 3; }, "level of detail must be 0..2"},
+      {"over the budget", [](StudioSettings& s) { s.garden.plants[1].levels = 5; }, "over the budget of 500,000"},
+      {"quality 0", [](StudioSettings& s) { s.garden.plants[0].quality = 0; }, "plants[0].quality: 0 is below 1"},
+      {"quality 65", [](StudioSettings& s) { s.garden.plants[3].quality = 65; }, "plants[3].quality: 65 is above 64"},
+      {"levels 8", [](StudioSettings& s) { s.garden.plants[4].levels = 8; }, "plants[4].levels: 8 is above 7"},
+      {"levels 41", [](StudioSettings& s) { s.garden.plants[9].levels = 41; }, "plants[9].levels: 41 is above 40"},
+      {"levels for the grass", [](StudioSettings& s) { s.garden.plants[6].levels = 2; }, "plants[6].levels: a grass has no levels"},
+      {"level of detail 3", [](StudioSettings& s) { s.garden.lod = 3; }, "lod: 3 is above 2"},
       {"no such plant", [](StudioSettings& s) { s.plant = 10; }, "no plant 10"},
   };
   const StudioSettings before = studio->Settings();
@@ -144,7 +149,7 @@ TEST_F(StudioTest, RefusedChangesLeaveTheGarden) {
   const int regrowths = studio->Regrowths();
   const std::size_t lists = CapturedListCount();
   std::vector<std::vector<float>> plants;
-  for (std::size_t i = 0; i < GardenPlants.size(); ++i) plants.push_back(Positions(LivePlant(i)));
+  for (std::size_t i = 0; i < studio->Settings().garden.plants.size(); ++i) plants.push_back(Positions(LivePlant(*studio, i)));
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     EXPECT_FALSE(Change(c.edit));
@@ -154,10 +159,10 @@ TEST_F(StudioTest, RefusedChangesLeaveTheGarden) {
     EXPECT_EQ(studio->Figures().triangles, triangles);
     EXPECT_EQ(studio->Regrowths(), regrowths);
     EXPECT_EQ(CapturedListCount(), lists);
-    for (std::size_t i = 0; i < GardenPlants.size(); ++i) EXPECT_EQ(Positions(LivePlant(i)), plants[i]);
+    for (std::size_t i = 0; i < studio->Settings().garden.plants.size(); ++i) EXPECT_EQ(Positions(LivePlant(*studio, i)), plants[i]);
   }
   // The next change that fits is built, and clears the message.
-  EXPECT_TRUE(Change([](StudioSettings& s) { s.lod = 2; }));
+  EXPECT_TRUE(Change([](StudioSettings& s) { s.garden.lod = 2; }));
   EXPECT_EQ(studio->Message(), "");
 }
 
@@ -165,8 +170,10 @@ TEST_F(StudioTest, RefusedChangesLeaveTheGarden) {
 // is measured from the lists in moments and refused, never built or drawn.
 TEST_F(StudioTest, TheLargestGardenIsRefusedAtOnce) {
   StudioSettings huge;
-  for (std::size_t i = 0; i < kPlantCalls.size(); ++i) {
-    huge.arguments[i] = {kMaxQuality, kPlantCalls[i].levels < 0 ? -1 : kPlantCalls[i].maxLevels};
+  for (GardenPlantSpec& p : huge.garden.plants) {
+    const PlantKind* kind = FindPlantKind(p.kind);
+    p.quality = kMaxQuality;
+    p.levels = kind->HasLevels() ? kind->maxLevels : -1;
   }
   const auto start = std::chrono::steady_clock::now();
   EXPECT_FALSE(studio->Apply(huge));
@@ -188,9 +195,9 @@ TEST_F(StudioTest, ListsTexturesAndMemoryStayFlatOverRepeatedRebuilds) {
   for (int i = 1; i <= kRebuilds; ++i) {
     // Every step grows the plants again: seeds, arguments and levels change.
     ASSERT_TRUE(Change([i](StudioSettings& s) {
-      s.seed = i % 5;
-      s.arguments[1].quality = 8 + i % 7;
-      s.lod = i % 3;
+      s.garden.seed = i % 5;
+      s.garden.plants[1].quality = 8 + i % 7;
+      s.garden.lod = i % 3;
     }));
     ASSERT_EQ(CapturedListCount(), studio->Figures().lists) << "rebuild " << i;
     ASSERT_EQ(CapturedTextureCount(), textures) << "rebuild " << i;

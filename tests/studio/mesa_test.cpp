@@ -53,9 +53,9 @@ TEST(StudioOnMesa, OldListsAreFreedAndTheHeapStaysFlatOverRepeatedRebuilds) {
     std::size_t heapAtWarm = 0;
     for (int i = 1; i <= kRebuilds; ++i) {
       StudioSettings next = studio.Settings();
-      next.seed = i % 5;
-      next.arguments[3].levels = 2 + i % 3;
-      next.lod = i % 3;
+      next.garden.seed = i % 5;
+      next.garden.plants[3].levels = 2 + i % 3;
+      next.garden.lod = i % 3;
       ASSERT_TRUE(studio.Apply(next));
       for (GLuint id : PlantLists()) highest = std::max(highest, id);
       if (i == kRebuilds / 10) heapAtWarm = mallinfo2().uordblks + mallinfo2().hblkhd;

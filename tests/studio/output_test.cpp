@@ -30,9 +30,9 @@ TEST_F(StudioTest, ExportWritesWhatTheExportToolWrites) {
   };
   const std::vector<Case> cases = {
       {"the demo's garden", [](StudioSettings&) {}, "garden.glb", false, ""},
-      {"one plant with its own arguments", [](StudioSettings& s) { s.plant = 1; s.arguments[1] = {5, 3}; },
+      {"one plant with its own arguments", [](StudioSettings& s) { s.plant = 1; s.garden.plants[1].quality = 5; s.garden.plants[1].levels = 3; },
        "fig.gltf", false, "--plant Fico --quality 5 --levels 3"},
-      {"another seed at level 2", [](StudioSettings& s) { s.seed = 99; s.lod = 2; }, "seed.glb", false,
+      {"another seed at level 2", [](StudioSettings& s) { s.garden.seed = 99; s.garden.lod = 2; }, "seed.glb", false,
        "--seed 99 --lod 2"},
       {"a cane, every level, as OBJ", [](StudioSettings& s) { s.plant = 8; }, "cane.obj", true,
        "--plant Canna[1] --lods"},
@@ -46,7 +46,7 @@ TEST_F(StudioTest, ExportWritesWhatTheExportToolWrites) {
       ASSERT_TRUE(studio->Apply(s));
     }
     const std::size_t lists = CapturedListCount();
-    const std::vector<float> fig = Positions(LivePlant(1));
+    const std::vector<float> fig = Positions(LivePlant(*studio, 1));
 
     ScratchDir mine("studio-export-mine"), tools("studio-export-tool");
     ASSERT_EQ(studio->Export(mine / c.file, c.allLevels), "");
@@ -58,12 +58,12 @@ TEST_F(StudioTest, ExportWritesWhatTheExportToolWrites) {
     for (const std::string& f : mine.Files()) EXPECT_EQ(ReadFile(mine / f), ReadFile(tools / f)) << f;
 
     EXPECT_EQ(CapturedListCount(), lists) << "the garden on show keeps its lists";
-    EXPECT_EQ(Positions(LivePlant(1)), fig);
+    EXPECT_EQ(Positions(LivePlant(*studio, 1)), fig);
   }
   // Exports and measures set the garden aside and put it back: grown again
   // afterwards, it binds its own textures.
-  ASSERT_TRUE(Change([](StudioSettings& s) { s = StudioSettings{}; s.seed = 5; }));
-  studiotest::ExpectOwnTextures();
+  ASSERT_TRUE(Change([](StudioSettings& s) { s = StudioSettings{}; s.garden.seed = 5; }));
+  studiotest::ExpectOwnTextures(*studio);
   EXPECT_EQ(CapturedTextureCount(), 16u);
 }
 

@@ -52,9 +52,9 @@ class StudioTest : public ::testing::Test {
 
 // The triangles plant `index`'s live list draws, run once at the origin, by
 // material, as the export turns them into meshes.
-inline std::vector<MeshPart> LivePlant(std::size_t index) {
+inline std::vector<MeshPart> LivePlant(const Studio& studio, std::size_t index) {
   std::vector<MeshPart> parts;
-  ExecuteCapturedList(*GardenPlants[index].id);
+  ExecuteCapturedList(studio.Grown().plants.at(index).list);
   AppendCapturedTriangles(parts, 0, CapturedPrimitives().size());
   ClearCapturedGeometry();
   return parts;
@@ -62,13 +62,13 @@ inline std::vector<MeshPart> LivePlant(std::size_t index) {
 
 // Every textured primitive of the live garden binds one of the garden's own
 // textures, with its image.
-inline void ExpectOwnTextures() {
-  for (const GardenPlant& p : GardenPlants) {
-    ExecuteCapturedList(*p.id);
+inline void ExpectOwnTextures(const Studio& studio) {
+  for (std::size_t i = 0; i < studio.Grown().plants.size(); ++i) {
+    ExecuteCapturedList(studio.Grown().plants[i].list);
     for (const CapturedPrimitive& prim : CapturedPrimitives()) {
       if (!prim.texture2D) continue;
       const CapturedTexture* t = CapturedTextureInfo(prim.texture);
-      ASSERT_TRUE(t && t->hasImage) << p.list << " binds texture " << prim.texture;
+      ASSERT_TRUE(t && t->hasImage) << PlantLabel(studio.Settings().garden, i) << " binds texture " << prim.texture;
     }
   }
   ClearCapturedGeometry();
@@ -87,10 +87,8 @@ inline std::vector<float> Positions(const std::vector<MeshPart>& parts) {
 // studio's garden as the studio's export builds it.
 inline GardenScene ToolScene(const StudioSettings& s) {
   SceneRequest r;
-  if (s.plant != kWholeGarden) r.plant = kPlantCalls[static_cast<std::size_t>(s.plant)].list;
-  r.seed = s.seed;
-  r.arguments = s.arguments;
-  r.lod = s.lod;
+  if (s.plant != kWholeGarden) r.plant = PlantLabel(s.garden, static_cast<std::size_t>(s.plant));
+  r.garden = s.garden;
   r.textureDir = exporttest::RunFolder();
   GardenScene scene;
   GardenSetAside aside;

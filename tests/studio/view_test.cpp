@@ -55,9 +55,9 @@ TEST_F(DemoDrags, CameraMovesAsTheDemoForTheSameDrags) {
 }
 
 // Each plant list the frame runs, with how often it ran.
-std::vector<std::uint64_t> PlantRuns() {
+std::vector<std::uint64_t> PlantRuns(const Studio& studio) {
   std::vector<std::uint64_t> runs;
-  for (const GardenPlant& p : GardenPlants) runs.push_back(CapturedListExecutions(*p.id));
+  for (const GrownPlant& p : studio.Grown().plants) runs.push_back(p.list ? CapturedListExecutions(p.list) : 0);
   return runs;
 }
 
@@ -68,9 +68,9 @@ TEST_F(StudioTest, SceneDrawsThePlantsItShows) {
     ClearListExecutions();
     ClearCapturedGeometry();
     studio->Draw(800, 600);
-    std::vector<std::uint64_t> want(GardenPlants.size(), plant == kWholeGarden ? 1 : 0);
+    std::vector<std::uint64_t> want(studio->Grown().plants.size(), plant == kWholeGarden ? 1 : 0);
     if (plant != kWholeGarden) want[static_cast<std::size_t>(plant)] = 1;
-    EXPECT_EQ(PlantRuns(), want);
+    EXPECT_EQ(PlantRuns(*studio), want);
     EXPECT_EQ(CapturedVertexCount(), studio->Figures().vertices) << "the figures count what the frame draws";
   }
 }

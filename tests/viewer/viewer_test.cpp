@@ -13,12 +13,20 @@
 #include <string>
 #include <vector>
 
+#include "app/garden.h"
 #include "export/demo_view.h"
 #include "export/garden_fixture.h"
 #include "export/json_read.h"
 #include "export/test_files.h"
 
 namespace {
+
+// The demo's plants by name, in the garden's order.
+std::vector<std::string> DemoPlantNames() {
+  std::vector<std::string> names;
+  for (const GardenPlantSpec& p : DemoGarden().plants) names.push_back(p.name);
+  return names;
+}
 
 using exporttest::Json;
 using exporttest::ScratchDir;
@@ -184,7 +192,7 @@ TEST(ViewerPage, DrawsTheDemosPictureInChromium) {
   SceneRequest fico;
   fico.plant = "Fico";
   SceneRequest light;
-  light.lod = 2;
+  light.garden.lod = 2;
   const std::vector<Case> cases = {
       {"garden", "", {}, true},
       {"Fico alone", "--plant Fico", fico, false},
@@ -263,7 +271,7 @@ TEST(ViewerPage, LevelsSwitchWithDistance) {
   const Json& start = info["evals"][0];
   const Json& farAway = info["evals"][3];
   ASSERT_EQ(start.Size(), 10u);
-  for (const std::string& name : GardenListNames()) {
+  for (const std::string& name : DemoPlantNames()) {
     SCOPED_TRACE(name);
     EXPECT_EQ(start[name].number, 0);
     EXPECT_EQ(farAway[name].number, name == "Erba" ? 1 : 2);
@@ -325,7 +333,7 @@ TEST(ViewerPage, NamesThePlantsAndResetsTheView) {
   ASSERT_EQ(info.kind, Json::Kind::Object);
   ASSERT_EQ(info["state"].text, "ready") << info["message"].text;
   const Json& list = info["evals"][0];
-  const std::vector<std::string> names = GardenListNames();
+  const std::vector<std::string> names = DemoPlantNames();
   ASSERT_EQ(list.Size(), names.size());
   for (std::size_t i = 0; i < names.size(); ++i) EXPECT_EQ(list[i].text, names[i]);
   EXPECT_EQ(info["evals"][1][0].text, "Fico");
