@@ -56,9 +56,13 @@ for t in "${textures[@]}"; do
   grep -E "\"$t\", O_RDONLY" "$work/open.log" | grep -qv ENOENT || fail "the demo did not read $t"
 done
 
-# The export finds the installed textures by itself.
+# The export finds the installed textures by itself; the installed demo
+# document is the garden it grows by default, byte for byte.
 "$prefix/bin/garden_export" "$work/garden.glb" || fail "the installed garden_export"
 [ -s "$work/garden.glb" ] || fail "no garden.glb"
+"$prefix/bin/garden_export" --garden "$prefix/share/garden/gardens/demo.garden" "$work/demo.glb" ||
+  fail "garden_export --garden with the installed demo.garden"
+cmp -s "$work/garden.glb" "$work/demo.glb" || fail "the installed demo.garden is not the built-in garden"
 if command -v node >/dev/null && [ -d "$modules/gltf-validator" ]; then
   NODE_PATH="$modules" node "$(dirname "$0")/../export/validate_gltf.js" "$work/garden.glb" || fail "glTF validator"
 fi
@@ -69,7 +73,7 @@ deb=$(ls "$work"/pkg/garden_*.deb 2>/dev/null | head -n1)
 [ -n "$deb" ] || fail "no .deb built"
 dpkg-deb -c "$deb" | awk '{print $6}' >"$work/files"
 for f in ./usr/bin/garden ./usr/lib/garden/garden ./usr/share/garden/gras.bmp \
-    ./usr/share/applications/garden.desktop ./usr/share/icons/hicolor/256x256/apps/garden.png \
+    ./usr/share/garden/gardens/demo.garden ./usr/share/applications/garden.desktop ./usr/share/icons/hicolor/256x256/apps/garden.png \
     ./usr/share/doc/garden/copyright ./usr/share/doc/garden/changelog.gz; do
   grep -qx "$f" "$work/files" || fail "$f is not in the package"
 done
