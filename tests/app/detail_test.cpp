@@ -71,7 +71,7 @@ TEST(GardenDetail, LevelsMeetTheirTargets) {
   SetUpGardenGL();
   OpenGL_CreateList();
 
-  std::array<Extent, 10> level0;
+  std::vector<Extent> level0(DemoGarden().plants.size());
   for (std::size_t i = 0; i < DemoGarden().plants.size(); ++i) level0[i] = Plant(*DemoPlantList(DemoGarden().plants[i].name));
   const Extent frame0 = Frame();
   for (const auto& [level, share] : {std::pair{1, 0.40}, std::pair{2, 0.15}}) {

@@ -134,6 +134,51 @@ TEST(ExportDocuments, AWrittenDocumentExportsAsItsFlags) {
   EXPECT_EQ(exporttest::ReadFile(dir / "default.glb"), exporttest::ReadFile(dir / "demo.glb"));
 }
 
+// A hundred plants with seeds of their own: the report, the export and the
+// snapshot grow all of them, and each plant keeps its shape when the garden
+// around it is cut down to itself.
+TEST(ExportDocuments, AHundredPlantGardenGoesThroughEveryTool) {
+  const std::string grove = std::string(GARDEN_SOURCE_DIR) + "/gardens/grove-100.garden";
+  Garden garden;
+  ASSERT_EQ(LoadGardenFile(grove, garden), "");
+  ASSERT_EQ(garden.plants.size(), 100u);
+  ScratchDir dir("grove");
+  const auto report = RunTool("(" + ToolPath("garden_report") + " --garden " + grove + " > " + (dir / "r.json") + ")",
+                              dir / "r.txt");
+  ASSERT_EQ(report.exitCode, 0) << report.err;
+  const nlohmann::json r = nlohmann::json::parse(ReadText(dir / "r.json"));
+  ASSERT_EQ(r["plants"].size(), 100u);
+  for (const nlohmann::json& plant : r["plants"]) {
+    EXPECT_GT(plant["triangles"].get<std::uint64_t>(), 0u) << plant["list"];
+    EXPECT_EQ(plant["draws_after"], 0) << "a plant with its own seed takes nothing from the garden's sequence";
+  }
+
+  SceneRequest request;
+  request.garden = garden;
+  const GardenScene scene = exporttest::BuildScene(request);
+  ASSERT_EQ(scene.plants.size(), 101u);  // and the ground
+  for (const std::size_t i : {0u, 37u, 99u}) {
+    SCOPED_TRACE(i);
+    SceneRequest one;
+    one.garden.plants = {garden.plants[i]};
+    const GardenScene alone = exporttest::BuildScene(one);
+    ASSERT_EQ(alone.plants.size(), 2u);
+    ASSERT_EQ(alone.plants[0].parts.size(), scene.plants[i].parts.size());
+    for (std::size_t k = 0; k < alone.plants[0].parts.size(); ++k) {
+      EXPECT_EQ(alone.plants[0].parts[k].positions, scene.plants[i].parts[k].positions);
+    }
+  }
+
+  const auto shot = RunTool(ToolPath("garden_snapshot") + " --size 320x240 --garden " + grove + " " + (dir / "g.png"),
+                            dir / "s.txt");
+  ASSERT_EQ(shot.exitCode, 0) << shot.err;
+  const RgbaImage image = exporttest::DecodePng(exporttest::ReadFile(dir / "g.png"));
+  ASSERT_EQ(image.width, 320);
+  std::size_t lit = 0;
+  for (std::size_t p = 0; p < image.rgba.size(); p += 4) lit += image.rgba[p + 1] > 40 ? 1 : 0;
+  EXPECT_GT(lit, image.rgba.size() / 4 / 4) << "a quarter of the picture is garden";
+}
+
 // Every program that reads a document refuses a bad one with one line that
 // names the file, exit code 2, and nothing written.
 TEST(ExportDocuments, BadDocumentsGetOneLineAndExitTwoEverywhere) {
