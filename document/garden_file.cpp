@@ -1,0 +1,297 @@
+#include "document/garden_file.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <initializer_list>
+#include <limits>
+#include <optional>
+#include <utility>
+
+#include "app/plant_kinds.h"
+#include "document/json_reader.h"
+
+namespace {
+
+using Json = nlohmann::json;
+using OrderedJson = nlohmann::ordered_json;
+
+const std::string kNotAGarden = "not a garden file (no \"format\": \"garden\")";
+
+// ---- Writing ----
+
+// A float as the shortest decimal that reads back to it, held as the double
+// of that decimal so that nlohmann prints it so (1.4, not 1.399999976...);
+// a whole float as an integer (2, not 2.0).
+OrderedJson FloatValue(float f) {
+  // Non-finite values make nlohmann write null; no sound garden holds one.
+  if (!std::isfinite(f)) return f;
+  if (f == std::trunc(f) && std::fabs(f) < 0x1p53f) return static_cast<std::int64_t>(f);
+  char digits[32];
+  const auto written = std::to_chars(digits, digits + sizeof digits, f);
+  double shortest = 0;
+  std::from_chars(digits, written.ptr, shortest);
+  // Reading rounds the decimal to a double, then to a float. For two floats
+  // (±7.038531e-26) that double rounding misses the float the decimal
+  // stands for; the float's exact double reads back to it always.
+  if (static_cast<float>(shortest) != f) return static_cast<double>(f);
+  return shortest;
+}
+
+std::string Scalar(const OrderedJson& value) { return value.dump(-1, ' ', false, Json::error_handler_t::replace); }
+
+// Pretty-prints `value` at `indent`: objects and arrays of objects one
+// member per line, arrays of plain values on one line ("[1, 0, 2]").
+void Print(const OrderedJson& value, std::size_t indent, std::string& out) {
+  const bool flat = !value.is_structured() || value.empty() ||
+                    (value.is_array() &&
+                     std::none_of(value.begin(), value.end(), [](const OrderedJson& v) { return v.is_structured(); }));
+  if (flat) {
+    if (!value.is_array()) {
+      out += Scalar(value);
+      return;
+    }
+    out += '[';
+    for (std::size_t i = 0; i < value.size(); ++i) out += (i ? ", " : "") + Scalar(value[i]);
+    out += ']';
+    return;
+  }
+  const std::string pad(indent + 2, ' ');
+  out += value.is_object() ? "{\n" : "[\n";
+  std::size_t i = 0;
+  for (auto it = value.begin(); it != value.end(); ++it, ++i) {
+    out += pad;
+    if (value.is_object()) out += Scalar(it.key()) + ": ";
+    Print(*it, indent + 2, out);
+    out += i + 1 < value.size() ? ",\n" : "\n";
+  }
+  out += std::string(indent, ' ') + (value.is_object() ? "}" : "]");
+}
+
+OrderedJson PlantValue(const GardenPlantSpec& plant) {
+  OrderedJson p;
+  p["kind"] = plant.kind;
+  p["name"] = plant.name;
+  p["position"] = {FloatValue(plant.position[0]), FloatValue(plant.position[1]), FloatValue(plant.position[2])};
+  p["rotation"] = FloatValue(plant.rotation);
+  p["scale"] = FloatValue(plant.scale);
+  p["quality"] = plant.quality;
+  const PlantKind* kind = FindPlantKind(plant.kind);
+  if (!kind || kind->HasLevels()) p["levels"] = plant.levels;
+  if (plant.seed) p["seed"] = *plant.seed;
+  return p;
+}
+
+// ---- Reading ----
+
+std::string TypeName(const Json& v) {
+  switch (v.type()) {
+    case Json::value_t::null: return "null";
+    case Json::value_t::boolean: return "a boolean";
+    case Json::value_t::string: return "a string";
+    case Json::value_t::object: return "an object";
+    case Json::value_t::array: return "an array";
+    default: return "a number";
+  }
+}
+
+std::string Expected(const std::string& path, const char* what, const Json& got) {
+  return path + ": expected " + what + ", got " + TypeName(got);
+}
+
+std::string OutOfRange(const std::string& path, const Json& v) { return path + ": " + v.dump() + " is out of range"; }
+
+std::string ReadString(const Json& v, const std::string& path, std::string& out) {
+  if (!v.is_string()) return Expected(path, "a string", v);
+  out = v.get<std::string>();
+  return {};
+}
+
+// A whole number within int32; 3.0 counts as whole, as JSON does not tell
+// it from 3.
+std::string ReadInt(const Json& v, const std::string& path, std::int32_t& out) {
+  constexpr auto lo = std::numeric_limits<std::int32_t>::min();
+  constexpr auto hi = std::numeric_limits<std::int32_t>::max();
+  switch (v.type()) {
+    case Json::value_t::number_unsigned: {
+      const auto u = v.get<std::uint64_t>();
+      if (u > static_cast<std::uint64_t>(hi)) return OutOfRange(path, v);
+      out = static_cast<std::int32_t>(u);
+      return {};
+    }
+    case Json::value_t::number_integer: {
+      const auto i = v.get<std::int64_t>();
+      if (i < lo || i > hi) return OutOfRange(path, v);
+      out = static_cast<std::int32_t>(i);
+      return {};
+    }
+    case Json::value_t::number_float: {
+      const auto d = v.get<double>();
+      if (d != std::trunc(d)) return path + ": expected a whole number, got " + v.dump();
+      if (d < lo || d > hi) return OutOfRange(path, v);
+      out = static_cast<std::int32_t>(d);
+      return {};
+    }
+    default: return Expected(path, "a whole number", v);
+  }
+}
+
+// Any number that fits a float (rounded to the nearest one); the garden's
+// own ranges are ValidateGarden's.
+std::string ReadFloat(const Json& v, const std::string& path, float& out) {
+  if (!v.is_number()) return Expected(path, "a number", v);
+  const auto d = v.get<double>();
+  if (!(std::fabs(d) <= std::numeric_limits<float>::max())) return OutOfRange(path, v);
+  out = static_cast<float>(d);
+  return {};
+}
+
+std::string ReadPosition(const Json& v, const std::string& path, std::array<float, 3>& out) {
+  if (!v.is_array()) return Expected(path, "[x, y, z]", v);
+  if (v.size() != 3) return path + ": expected [x, y, z], got " + std::to_string(v.size()) + " values";
+  std::array<float, 3> p{};
+  for (std::size_t i = 0; i < 3; ++i) {
+    if (std::string e = ReadFloat(v[i], ElementPath(path, i), p[i]); !e.empty()) return e;
+  }
+  out = p;
+  return {};
+}
+
+// Refuses a member of `object` not named in `known`.
+std::string CheckMembers(const Json& object, const std::string& path, std::initializer_list<std::string_view> known) {
+  for (const auto& [key, value] : object.items()) {
+    if (std::find(known.begin(), known.end(), key) == known.end()) return MemberPath(path, key) + ": unknown field";
+  }
+  return {};
+}
+
+// Reads member `key` of `object` with `read` when it is there, leaving
+// `out` as it is otherwise.
+template <class T, class Read>
+std::string ReadOptional(const Json& object, const std::string& path, const char* key, T& out, Read read) {
+  const auto it = object.find(key);
+  return it == object.end() ? std::string() : read(*it, MemberPath(path, key), out);
+}
+
+std::string ReadGround(const Json& v, const std::string& path, GardenGround& out) {
+  if (!v.is_object()) return Expected(path, "an object", v);
+  if (std::string e = CheckMembers(v, path, {"size", "repeat"}); !e.empty()) return e;
+  GardenGround g;
+  if (std::string e = ReadOptional(v, path, "size", g.size, ReadFloat); !e.empty()) return e;
+  if (std::string e = ReadOptional(v, path, "repeat", g.repeat, ReadFloat); !e.empty()) return e;
+  out = g;
+  return {};
+}
+
+std::string ReadPlant(const Json& v, const std::string& path, GardenPlantSpec& out) {
+  if (!v.is_object()) return Expected(path, "an object", v);
+  if (std::string e =
+          CheckMembers(v, path, {"kind", "name", "position", "rotation", "scale", "quality", "levels", "seed"});
+      !e.empty()) {
+    return e;
+  }
+  const auto kindValue = v.find("kind");
+  if (kindValue == v.end()) return MemberPath(path, "kind") + ": missing";
+  std::string kindName;
+  if (std::string e = ReadString(*kindValue, MemberPath(path, "kind"), kindName); !e.empty()) return e;
+  // An unknown kind is read with no defaults and refused by ValidateGarden,
+  // in its turn among the other plants' values.
+  const PlantKind* kind = FindPlantKind(kindName);
+  GardenPlantSpec p = kind ? *NewPlant(kindName) : GardenPlantSpec{};
+  p.kind = kindName;
+  if (kind && !kind->HasLevels() && v.contains("levels")) {
+    return MemberPath(path, "levels") + ": a " + kindName + " has no levels";
+  }
+  if (std::string e = ReadOptional(v, path, "name", p.name, ReadString); !e.empty()) return e;
+  if (std::string e = ReadOptional(v, path, "position", p.position, ReadPosition); !e.empty()) return e;
+  if (std::string e = ReadOptional(v, path, "rotation", p.rotation, ReadFloat); !e.empty()) return e;
+  if (std::string e = ReadOptional(v, path, "scale", p.scale, ReadFloat); !e.empty()) return e;
+  if (std::string e = ReadOptional(v, path, "quality", p.quality, ReadInt); !e.empty()) return e;
+  if (std::string e = ReadOptional(v, path, "levels", p.levels, ReadInt); !e.empty()) return e;
+  std::int32_t seed = 0;
+  if (v.contains("seed")) {
+    if (std::string e = ReadInt(v["seed"], MemberPath(path, "seed"), seed); !e.empty()) return e;
+    p.seed = seed;
+  }
+  out = std::move(p);
+  return {};
+}
+
+std::string ReadPlants(const Json& v, const std::string& path, std::vector<GardenPlantSpec>& out) {
+  if (!v.is_array()) return Expected(path, "an array", v);
+  // Refused before reading, so that a huge list is not built only to be
+  // refused by ValidateGarden (which says the same).
+  if (v.size() > kMaxPlants) {
+    return path + ": " + std::to_string(v.size()) + " plants are more than " + std::to_string(kMaxPlants);
+  }
+  std::vector<GardenPlantSpec> plants(v.size());
+  for (std::size_t i = 0; i < v.size(); ++i) {
+    if (std::string e = ReadPlant(v[i], ElementPath(path, i), plants[i]); !e.empty()) return e;
+  }
+  out = std::move(plants);
+  return {};
+}
+
+}  // namespace
+
+nlohmann::ordered_json GardenToJsonValue(const Garden& garden) {
+  OrderedJson g;
+  g["format"] = "garden";
+  g["version"] = kGardenFormatVersion;
+  g["title"] = garden.title;
+  g["seed"] = garden.seed;
+  g["lod"] = garden.lod;
+  g["ground"] = {{"size", FloatValue(garden.ground.size)}, {"repeat", FloatValue(garden.ground.repeat)}};
+  g["plants"] = OrderedJson::array();
+  for (const GardenPlantSpec& plant : garden.plants) g["plants"].push_back(PlantValue(plant));
+  return g;
+}
+
+std::string GardenToJson(const Garden& garden) {
+  std::string text;
+  Print(GardenToJsonValue(garden), 0, text);
+  text += '\n';
+  return text;
+}
+
+std::string GardenFromJsonValue(const nlohmann::json& value, Garden& out) {
+  // What the document is and which version comes first: a newer file may
+  // hold fields this program does not know.
+  if (!value.is_object()) return kNotAGarden;
+  if (const auto format = value.find("format"); format == value.end() || *format != "garden") return kNotAGarden;
+  const auto versionValue = value.find("version");
+  if (versionValue == value.end()) return "version: missing";
+  std::int32_t version = 0;
+  if (std::string e = ReadInt(*versionValue, "version", version); !e.empty()) return e;
+  if (version > kGardenFormatVersion) {
+    return "version: " + std::to_string(version) + " is newer than this program reads (" +
+           std::to_string(kGardenFormatVersion) + ")";
+  }
+  if (version < 1) return "version: " + std::to_string(version) + " is below 1";
+  if (std::string e = CheckMembers(value, "", {"format", "version", "title", "seed", "lod", "ground", "plants"});
+      !e.empty()) {
+    return e;
+  }
+
+  Garden g;
+  if (std::string e = ReadOptional(value, "", "title", g.title, ReadString); !e.empty()) return e;
+  if (std::string e = ReadOptional(value, "", "seed", g.seed, ReadInt); !e.empty()) return e;
+  if (std::string e = ReadOptional(value, "", "lod", g.lod, ReadInt); !e.empty()) return e;
+  if (std::string e = ReadOptional(value, "", "ground", g.ground, ReadGround); !e.empty()) return e;
+  const auto plants = value.find("plants");
+  if (plants == value.end()) return "plants: missing";
+  if (std::string e = ReadPlants(*plants, "plants", g.plants); !e.empty()) return e;
+  if (std::string e = ValidateGarden(g); !e.empty()) return e;
+  out = std::move(g);
+  return {};
+}
+
+std::string ParseGarden(std::string_view text, Garden& out) {
+  if (text.size() > kMaxGardenFileBytes) {
+    return std::to_string(text.size()) + " bytes is more than the " + std::to_string(kMaxGardenFileBytes >> 20) +
+           " MiB a garden file may hold";
+  }
+  Json value;
+  if (std::string e = ReadJson(text, value); !e.empty()) return e;
+  return GardenFromJsonValue(value, out);
+}

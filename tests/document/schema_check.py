@@ -1,0 +1,67 @@
+#!/usr/bin/env python3
+"""Checks gardens against the .garden JSON Schema: each given garden must be
+valid, and the demo garden made unsound in ways the program refuses must be
+refused by the schema too. Exits 77 (skipped) without python3-jsonschema.
+
+    schema_check.py garden.schema.json demo.garden [more.garden ...]
+"""
+import copy
+import json
+import sys
+
+try:
+    import jsonschema
+except ImportError:
+    print("python3-jsonschema is not installed", file=sys.stderr)
+    sys.exit(77)
+
+
+def main():
+    schema_path, garden_paths = sys.argv[1], sys.argv[2:]
+    with open(schema_path, encoding="utf-8") as f:
+        schema = json.load(f)
+    jsonschema.Draft202012Validator.check_schema(schema)
+    validator = jsonschema.Draft202012Validator(schema)
+
+    failed = False
+    gardens = {}
+    for path in garden_paths:
+        with open(path, encoding="utf-8") as f:
+            gardens[path] = json.load(f)
+        for error in validator.iter_errors(gardens[path]):
+            print(f"{path}: {error.json_path}: {error.message}")
+            failed = True
+
+    # Changes to the first garden's first plant (a bush) and, for grass, to
+    # a grass plant; each makes a garden the program refuses.
+    unsound = {
+        "unknown field": lambda g, p, grass: p.update(colour="red"),
+        "unknown kind": lambda g, p, grass: p.update(kind="oak"),
+        "no kind": lambda g, p, grass: p.pop("kind"),
+        "quality 0": lambda g, p, grass: p.update(quality=0),
+        "fractional quality": lambda g, p, grass: p.update(quality=2.5),
+        "too many levels": lambda g, p, grass: p.update(levels=8),
+        "levels on grass": lambda g, p, grass: grass.update(levels=1),
+        "two coordinates": lambda g, p, grass: p.update(position=[1, 2]),
+        "scale 0": lambda g, p, grass: p.update(scale=0),
+        "seed beyond int32": lambda g, p, grass: p.update(seed=2**31),
+        "control character": lambda g, p, grass: p.update(name="a\nb"),
+        "newer version": lambda g, p, grass: g.update(version=2),
+        "lod 3": lambda g, p, grass: g.update(lod=3),
+        "no plants": lambda g, p, grass: g.pop("plants"),
+    }
+    base = gardens[garden_paths[0]]
+    for what, change in unsound.items():
+        garden = copy.deepcopy(base)
+        grass = next(p for p in garden["plants"] if p["kind"] == "grass")
+        change(garden, garden["plants"][0], grass)
+        if validator.is_valid(garden):
+            print(f"the schema accepts a garden with {what}")
+            failed = True
+
+    if failed:
+        sys.exit(1)
+    print(f"{len(garden_paths)} gardens valid, {len(unsound)} unsound ones refused")
+
+
+main()
