@@ -7,6 +7,8 @@
 
 #include "app/catalogue.h"
 #include "app/setup.h"
+#include "document/garden_file.h"
+#include "export/staged_files.h"
 #include "export/folders.h"
 #include "plants/detail.h"
 #include "render/glstate.h"
@@ -61,6 +63,8 @@ std::string Studio::Start(const Garden& garden) {
   grown_ = GrowScene(settings_);
   buildMs_ = MsSince(build);
   message_ = error;
+  saved_ = settings_.garden;
+  history_.Reset(settings_);
   return error;
 }
 
@@ -131,4 +135,98 @@ std::string Studio::Export(const std::string& path, bool allLevels) const {
 
 std::string Studio::SavePicture(const std::string& path) const {
   return SaveViewPicture(path, drawnWidth_, drawnHeight_);
+}
+
+bool Studio::New() {
+  StudioSettings next;
+  next.garden = Garden{};
+  if (!Apply(next) && settings_ != next) return false;
+  path_.clear();
+  saved_ = settings_.garden;
+  selected_.reset();
+  history_.Reset(settings_);
+  return true;
+}
+
+std::string Studio::Open(const std::string& path) {
+  Garden garden;
+  if (std::string e = LoadGardenFile(path, garden); !e.empty()) return e;
+  StudioSettings next;
+  next.garden = garden;
+  if (!Apply(next) && settings_ != next) return Message();
+  path_ = path;
+  saved_ = settings_.garden;
+  selected_.reset();
+  history_.Reset(settings_);
+  return {};
+}
+
+std::string Studio::Save(const std::string& path) {
+  StagedFiles file;
+  std::string error = file.Add(path, GardenToJson(settings_.garden));
+  if (error.empty()) error = file.Commit();
+  if (!error.empty()) return error;
+  path_ = path;
+  saved_ = settings_.garden;
+  return {};
+}
+
+void Studio::Select(std::optional<std::size_t> plant) {
+  selected_ = plant && *plant < settings_.garden.plants.size() ? plant : std::nullopt;
+}
+
+bool Studio::AddPlant(const std::string& kind, std::array<float, 3> position) {
+  std::optional<GardenPlantSpec> plant = NewPlant(kind, position);
+  if (!plant) {
+    message_ = "refused: '" + kind + "' is not a plant kind";
+    return false;
+  }
+  StudioSettings next = settings_;
+  next.garden.plants.push_back(*plant);
+  if (!Apply(next)) return false;
+  selected_ = settings_.garden.plants.size() - 1;
+  return true;
+}
+
+bool Studio::DuplicateSelected() {
+  if (!selected_) return false;
+  StudioSettings next = settings_;
+  GardenPlantSpec copy = next.garden.plants[*selected_];
+  copy.position[0] += 1;
+  if (!copy.name.empty()) copy.name += " copy";
+  next.garden.plants.push_back(copy);
+  if (!Apply(next)) return false;
+  selected_ = settings_.garden.plants.size() - 1;
+  return true;
+}
+
+bool Studio::DeleteSelected() {
+  if (!selected_) return false;
+  StudioSettings next = settings_;
+  const std::size_t index = *selected_;
+  next.garden.plants.erase(next.garden.plants.begin() + static_cast<std::ptrdiff_t>(index));
+  if (next.plant != kWholeGarden) {
+    const auto shown = static_cast<std::size_t>(next.plant);
+    if (shown == index) next.plant = kWholeGarden;
+    else if (shown > index) next.plant -= 1;
+  }
+  if (!Apply(next)) return false;
+  selected_.reset();
+  return true;
+}
+
+bool Studio::Undo() {
+  const std::optional<StudioSettings> back = history_.Undo(settings_);
+  if (!back) return false;
+  Apply(*back);
+  Select(selected_);
+  return settings_ == *back;
+}
+
+bool Studio::Redo() {
+  const std::optional<StudioSettings> forward = history_.Redo(settings_);
+  if (!forward) return false;
+  Apply(*forward);
+  Select(selected_);
+  return settings_ == *forward;
 }

@@ -7,13 +7,16 @@
 // capture (the tests) alike.
 #pragma once
 
+#include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "studio/camera.h"
 #include "studio/figures.h"
 #include "studio/grow.h"
+#include "studio/history.h"
 #include "studio/settings.h"
 
 class Studio {
@@ -74,6 +77,48 @@ class Studio {
 
   const std::string& TextureDir() const { return textureDir_; }
 
+  // --- The document: the garden's file and whether it has unsaved changes.
+  // The file the garden came from or was last saved to ("" for none).
+  const std::string& Path() const { return path_; }
+  // Whether the garden differs from what was last opened, saved or started.
+  bool Unsaved() const { return settings_.garden != saved_; }
+  // An empty garden (the ground, no plants), the whole garden shown.
+  bool New();
+  // Opens a .garden file, or the garden a .glb/.gltf the export wrote
+  // carries. Returns an empty string or a one-line error, and then keeps
+  // the garden on show.
+  std::string Open(const std::string& path);
+  // Writes the garden as a .garden document, whole or not at all; the
+  // document's file is `path` afterwards.
+  std::string Save(const std::string& path);
+
+  // --- Editing. Every edit goes through Apply (and its budget); edits add
+  // plants at the end of the list, so plants already there keep their
+  // shapes.
+  std::optional<std::size_t> Selected() const { return selected_; }
+  void Select(std::optional<std::size_t> plant);
+  // A plant of `kind` with the kind's defaults at `position`, selected.
+  bool AddPlant(const std::string& kind, std::array<float, 3> position);
+  // A copy of the selected plant one unit along +x, selected.
+  bool DuplicateSelected();
+  bool DeleteSelected();
+  // Changes the selected plant with `edit`.
+  template <class Edit>
+  bool EditSelected(Edit edit) {
+    if (!selected_) return false;
+    StudioSettings next = settings_;
+    edit(next.garden.plants[*selected_]);
+    return Apply(next);
+  }
+
+  // Undo and redo, a step being everything changed between two quiet
+  // moments (Settle, called when no widget is held and no drag is on).
+  void Settle() { history_.Settle(settings_); }
+  bool CanUndo() const { return history_.CanUndo(); }
+  bool CanRedo() const { return history_.CanRedo(); }
+  bool Undo();
+  bool Redo();
+
  private:
   bool NeedsRegrowth(const StudioSettings& next) const;
 
@@ -88,6 +133,10 @@ class Studio {
   int regrowths_ = 0;
   std::uint64_t budget_ = kDefaultTriangleBudget;
   Camera camera_;
+  std::string path_;
+  Garden saved_ = DemoGarden();
+  std::optional<std::size_t> selected_;
+  EditHistory history_;
   mutable int drawnWidth_ = 0, drawnHeight_ = 0;
 };
 
