@@ -70,6 +70,18 @@ TEST(ShippedGardens, LoadAndSaveGiveTheSameBytes) {
   }
 }
 
+TEST(ShippedGardens, EveryOneLoads) {
+  std::size_t count = 0;
+  for (const auto& entry : fs::directory_iterator(kGardens)) {
+    if (entry.path().extension() != ".garden") continue;
+    SCOPED_TRACE(entry.path().string());
+    Garden garden;
+    EXPECT_EQ(LoadGardenFile(entry.path().string(), garden), "");
+    ++count;
+  }
+  EXPECT_GE(count, 2u);
+}
+
 TEST(ShippedGardens, DemoIsTheDemosGarden) {
   Garden garden;
   ASSERT_EQ(LoadGardenFile(kGardens + "demo.garden", garden), "");

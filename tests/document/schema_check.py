@@ -32,8 +32,8 @@ def main():
             print(f"{path}: {error.json_path}: {error.message}")
             failed = True
 
-    # Changes to the first garden's first plant (a bush) and, for grass, to
-    # a grass plant; each makes a garden the program refuses.
+    # Changes to the first garden's first plant (the demo's bush) and, for
+    # grass, to a grass plant; each makes a garden the program refuses.
     unsound = {
         "unknown field": lambda g, p, grass: p.update(colour="red"),
         "unknown kind": lambda g, p, grass: p.update(kind="oak"),
