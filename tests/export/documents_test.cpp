@@ -169,7 +169,10 @@ TEST(ExportDocuments, AHundredPlantGardenGoesThroughEveryTool) {
     }
   }
 
-  const auto shot = RunTool(ToolPath("garden_snapshot") + " --size 320x240 --garden " + grove + " " + (dir / "g.png"),
+  // The GL driver keeps allocations at exit, which the sanitizer build's
+  // leak check would count against the tool.
+  const auto shot = RunTool("ASAN_OPTIONS=detect_leaks=0 " + ToolPath("garden_snapshot") + " --size 320x240 --garden " +
+                                grove + " " + (dir / "g.png"),
                             dir / "s.txt");
   ASSERT_EQ(shot.exitCode, 0) << shot.err;
   const RgbaImage image = exporttest::DecodePng(exporttest::ReadFile(dir / "g.png"));
