@@ -16,6 +16,7 @@
 #include <backends/imgui_impl_sdl.h>
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -24,6 +25,7 @@
 #include "export/folders.h"
 #include "document/garden_file.h"
 #include "export/tool_options.h"
+#include "studio/picking.h"
 #include "platform/headless.h"
 #include "render/gl.h"
 #include "render/glbind.h"
@@ -75,24 +77,60 @@ std::optional<int> ParseOptions(int argc, char** argv, Options& options) {
   return std::nullopt;
 }
 
-// Mouse drags over the garden move the camera as in the demo: the left
-// button turns, the right one moves nearer and farther; the wheel too.
-struct Drags {
-  bool turning = false, moving = false;
+// The mouse over the garden. A left drag turns it and a right drag (or
+// the wheel) moves it nearer or farther, as in the demo; a left click picks
+// the plant under the pointer (or, while placing, adds one on the ground);
+// a left drag that starts on the selected plant moves it over the ground.
+struct ViewMouse {
+  bool turning = false, moving = false, carrying = false;
+  bool pressed = false;  // the left button went down over the view
+  int pressX = 0, pressY = 0, travel = 0;
 
-  void Handle(const SDL_Event& e, Camera& camera, bool overPanel) {
+  bool Active() const { return turning || moving || carrying; }
+
+  void Handle(const SDL_Event& e, Studio& studio, PanelState& panel, bool overPanel, int viewWidth,
+              int viewHeight) {
+    Camera& camera = studio.View();
     switch (e.type) {
       case SDL_MOUSEBUTTONDOWN:
         if (overPanel) break;
-        if (e.button.button == SDL_BUTTON_LEFT) turning = true;
+        if (e.button.button == SDL_BUTTON_LEFT) {
+          pressed = true;
+          pressX = e.button.x;
+          pressY = e.button.y;
+          travel = 0;
+          const ViewRay ray = RayAt(camera, e.button.x, e.button.y, viewWidth, viewHeight);
+          const std::optional<std::size_t> plant = PlantAt(studio.Settings().garden, ray);
+          carrying = !panel.placing && plant && plant == studio.Selected();
+          turning = !carrying;
+        }
         if (e.button.button == SDL_BUTTON_RIGHT) moving = true;
         break;
       case SDL_MOUSEBUTTONUP:
-        if (e.button.button == SDL_BUTTON_LEFT) turning = false;
+        if (e.button.button == SDL_BUTTON_LEFT) {
+          if (pressed && travel < 4) Click(studio, panel, e.button.x, e.button.y, viewWidth, viewHeight);
+          if (carrying && travel >= 4 && studio.Selected()) {
+            const GardenPlantSpec& p = studio.Settings().garden.plants[*studio.Selected()];
+            char where[64];
+            std::snprintf(where, sizeof where, " to %.2f %.2f", p.position[0], p.position[2]);
+            Announce("studio: moved " + PlantLabel(studio.Settings().garden, *studio.Selected()) + where);
+          }
+          pressed = turning = carrying = false;
+        }
         if (e.button.button == SDL_BUTTON_RIGHT) moving = false;
         break;
       case SDL_MOUSEMOTION:
-        if (turning) camera.Turn(e.motion.xrel, e.motion.yrel);
+        travel += std::abs(e.motion.xrel) + std::abs(e.motion.yrel);
+        if (carrying && travel >= 4) {
+          const ViewRay ray = RayAt(camera, e.motion.x, e.motion.y, viewWidth, viewHeight);
+          if (const std::optional<std::array<float, 3>> ground = GroundPoint(ray)) {
+            studio.EditSelected([&ground](GardenPlantSpec& p) {
+              p.position[0] = (*ground)[0];
+              p.position[2] = (*ground)[2];
+            });
+          }
+        }
+        if (turning && travel >= 4) camera.Turn(e.motion.xrel, e.motion.yrel);
         if (moving) camera.Move(e.motion.yrel);
         break;
       case SDL_MOUSEWHEEL:
@@ -102,7 +140,59 @@ struct Drags {
         break;
     }
   }
+
+  static void Click(Studio& studio, PanelState& panel, int x, int y, int viewWidth, int viewHeight) {
+    const ViewRay ray = RayAt(studio.View(), x, y, viewWidth, viewHeight);
+    if (panel.placing) {
+      if (const std::optional<std::array<float, 3>> ground = GroundPoint(ray)) {
+        AnnounceChange(studio, studio.AddPlant(panel.placeKind, *ground));
+      }
+      return;
+    }
+    studio.Select(PlantAt(studio.Settings().garden, ray));
+    if (studio.Selected()) {
+      Announce("studio: selected " + PlantLabel(studio.Settings().garden, *studio.Selected()));
+    }
+  }
 };
+
+// The editor's keys; none while a text field has the keyboard.
+void HandleKey(const SDL_KeyboardEvent& key, Studio& studio, PanelState& panel) {
+  const bool ctrl = (key.keysym.mod & KMOD_CTRL) != 0, shift = (key.keysym.mod & KMOD_SHIFT) != 0;
+  switch (key.keysym.sym) {
+    case SDLK_z:
+      if (ctrl) AnnounceChange(studio, shift ? studio.Redo() : studio.Undo());
+      break;
+    case SDLK_y:
+      if (ctrl) AnnounceChange(studio, studio.Redo());
+      break;
+    case SDLK_s:
+      if (ctrl && shift) RequestSaveAs(studio, panel);
+      else if (ctrl) RequestSave(studio, panel);
+      break;
+    case SDLK_o:
+      if (ctrl) RequestOpen(studio, panel);
+      break;
+    case SDLK_n:
+      if (ctrl) RequestNew(studio, panel);
+      break;
+    case SDLK_q:
+      if (ctrl) RequestQuit(studio, panel);
+      break;
+    case SDLK_d:
+      if (ctrl) AnnounceChange(studio, studio.DuplicateSelected());
+      break;
+    case SDLK_DELETE:
+      AnnounceChange(studio, studio.DeleteSelected());
+      break;
+    case SDLK_ESCAPE:
+      if (panel.placing) panel.placing = false;
+      else RequestQuit(studio, panel);
+      break;
+    default:
+      break;
+  }
+}
 
 struct SdlWindow {
   SDL_Window* window = nullptr;
@@ -152,31 +242,89 @@ int main(int argc, char** argv) {
 
   {
     Studio studio(options.textureDir);
-    if (std::string e = studio.Start(options.garden); !e.empty()) Announce("studio: " + e);
+    if (std::string e = studio.Start(options.garden, options.gardenFile); !e.empty()) Announce("studio: " + e);
     Announce(DescribeScene(studio));
     PanelState panel;
+    panel.printWidgets = options.printWidgets;
+    panel.printIn = options.printWidgets ? 3 : 0;
     FrameTimes times;
-    Drags drags;
-    bool running = true;
-    long frame = 0;
+    ViewMouse mouse;
+    ImVec2 pointer(-1, -1);
+    Uint16 mods = KMOD_NONE;
+    std::array<bool, 3> buttons{};  // left, right, middle
+    std::string title;
+    // Frames still to draw after the last event: the panel settles over a
+    // few frames, then the loop sleeps until something happens.
+    int busy = 5;
     auto last = std::chrono::steady_clock::now();
-    while (running) {
+    while (!panel.quit) {
       int width = 0, height = 0;
       SDL_GL_GetDrawableSize(sdl.window, &width, &height);
       const int gardenWidth = std::max(1, width - kPanelWidth);
 
       SDL_Event e;
-      while (SDL_PollEvent(&e)) {
-        ImGui_ImplSDL2_ProcessEvent(&e);
-        if (e.type == SDL_QUIT) running = false;
-        if (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_CLOSE) running = false;
-        int mx = 0, my = 0;
-        SDL_GetMouseState(&mx, &my);
-        drags.Handle(e, studio.View(), ImGui::GetIO().WantCaptureMouse || mx >= gardenWidth);
+      bool got = false;
+      if (busy > 0) {
+        got = SDL_PollEvent(&e) != 0;
+        --busy;
+      } else if (!(got = SDL_WaitEventTimeout(&e, 1000) != 0)) {
+        continue;  // still nothing to show: no frame
       }
+      for (; got; got = SDL_PollEvent(&e) != 0) {
+        busy = 5;
+        ImGui_ImplSDL2_ProcessEvent(&e);
+        if (e.type == SDL_KEYDOWN || e.type == SDL_KEYUP) mods = e.key.keysym.mod;
+        if (e.type == SDL_MOUSEMOTION) pointer = ImVec2(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y));
+        if (e.type == SDL_MOUSEBUTTONDOWN || e.type == SDL_MOUSEBUTTONUP) {
+          pointer = ImVec2(static_cast<float>(e.button.x), static_cast<float>(e.button.y));
+          const int b = e.button.button == SDL_BUTTON_LEFT ? 0 : e.button.button == SDL_BUTTON_RIGHT ? 1
+                        : e.button.button == SDL_BUTTON_MIDDLE ? 2 : -1;
+          if (b >= 0) buttons[static_cast<std::size_t>(b)] = e.type == SDL_MOUSEBUTTONDOWN;
+        }
+        if (e.type == SDL_QUIT) RequestQuit(studio, panel);
+        if (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_CLOSE) RequestQuit(studio, panel);
+        const bool typing = ImGui::GetIO().WantTextInput;
+        if (e.type == SDL_KEYDOWN && !typing && panel.dialog == FileDialog::None &&
+            panel.pending == PendingAction::None) {
+          HandleKey(e.key, studio, panel);
+        }
+        const bool modal = panel.dialog != FileDialog::None || panel.pending != PendingAction::None;
+        // The panel owns its strip, the open question or dialog (drawn over
+        // the view) everything, and a held widget the pointer wherever it is.
+        mouse.Handle(e, studio, panel, pointer.x >= gardenWidth || modal || ImGui::IsAnyItemActive(), gardenWidth,
+                     height);
+        // Dear ImGui 1.86 keeps the state of buttons and keys, not their
+        // events: a press and its release in one frame would be lost. Each
+        // press or release gets a frame of its own; the rest of the queue
+        // waits for the next one.
+        if (e.type == SDL_MOUSEBUTTONDOWN || e.type == SDL_MOUSEBUTTONUP || e.type == SDL_KEYDOWN ||
+            e.type == SDL_KEYUP || e.type == SDL_TEXTINPUT || e.type == SDL_MOUSEWHEEL) {
+          break;
+        }
+        // A pointer that moves with a press or a release waiting gets a frame
+        // at its new place first, as a person's hand would: the press lands
+        // on what it points at, a slider follows to where it is let go.
+        SDL_Event waiting;
+        if (e.type == SDL_MOUSEMOTION &&
+            SDL_PeepEvents(&waiting, 1, SDL_PEEKEVENT, SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP) > 0) {
+          break;
+        }
+      }
+      if (panel.quit) break;
 
       ImGui_ImplOpenGL2_NewFrame();
       ImGui_ImplSDL2_NewFrame();
+      // The pointer and buttons as the window's own events last left them
+      // (the back end's global queries lag behind under some X servers).
+      if (pointer.x >= 0) ImGui::GetIO().MousePos = pointer;
+      for (std::size_t b = 0; b < buttons.size(); ++b) ImGui::GetIO().MouseDown[b] = buttons[b];
+      // The modifiers as the last key event had them, not as the keyboard is
+      // now: a Ctrl+A typed faster than a frame keeps its Ctrl.
+      ImGuiIO& io = ImGui::GetIO();
+      io.KeyCtrl = (mods & KMOD_CTRL) != 0;
+      io.KeyShift = (mods & KMOD_SHIFT) != 0;
+      io.KeyAlt = (mods & KMOD_ALT) != 0;
+      io.KeySuper = (mods & KMOD_GUI) != 0;
       ImGui::NewFrame();
       DrawPanel(studio, panel, times, static_cast<float>(gardenWidth), static_cast<float>(width - gardenWidth),
                 static_cast<float>(height));
@@ -192,11 +340,17 @@ int main(int argc, char** argv) {
       }
       ImGui_ImplOpenGL2_RenderDrawData(ImGui::GetDrawData());
       SDL_GL_SwapWindow(sdl.window);
+      // A quiet moment ends an undo step: no widget held, no drag in the view.
+      if (!ImGui::IsAnyItemActive() && !mouse.Active()) studio.Settle();
+      if (const std::string now = WindowTitle(studio); now != title) {
+        title = now;
+        SDL_SetWindowTitle(sdl.window, title.c_str());
+      }
 
       const auto now = std::chrono::steady_clock::now();
       times.Add(std::chrono::duration<double, std::milli>(now - last).count());
       last = now;
-      if (options.printWidgets && ++frame == 3) {
+      if (panel.printIn > 0 && --panel.printIn == 0) {
         for (const auto& [name, r] : panel.widgets) {
           std::string id = name;
           for (char& c : id) c = c == ' ' ? '_' : c;

@@ -20,13 +20,7 @@ const ImVec4 kWarning{1.0f, 0.75f, 0.3f, 1.0f};
 const ImVec4 kGood{0.55f, 0.9f, 0.55f, 1.0f};
 const ImVec4 kBad{1.0f, 0.45f, 0.4f, 1.0f};
 
-// Remembers where the last item is, under `name`.
-void Note(PanelState& state, const std::string& name) {
-  const ImVec2 min = ImGui::GetItemRectMin();
-  const ImVec2 size = ImGui::GetItemRectSize();
-  state.widgets[name] = {static_cast<int>(min.x), static_cast<int>(min.y), static_cast<int>(size.x),
-                         static_cast<int>(size.y)};
-}
+void Note(PanelState& state, const std::string& name) { NoteWidget(state, name); }
 
 void NumberCell(std::uint64_t n, bool dim) {
   ImGui::TableNextColumn();
@@ -187,6 +181,27 @@ void OutputSection(Studio& studio, PanelState& state) {
 
 }  // namespace
 
+void NoteWidget(PanelState& state, const std::string& name) {
+  const ImVec2 min = ImGui::GetItemRectMin();
+  const ImVec2 size = ImGui::GetItemRectSize();
+  state.widgets[name] = {static_cast<int>(min.x), static_cast<int>(min.y), static_cast<int>(size.x),
+                         static_cast<int>(size.y)};
+}
+
+void AnnounceChange(const Studio& studio, bool applied) {
+  if (applied) {
+    Announce(DescribeScene(studio));
+  } else if (!studio.Message().empty()) {
+    Announce("studio: " + studio.Message());
+  }
+}
+
+std::string WindowTitle(const Studio& studio) {
+  const std::string& path = studio.Path();
+  std::string name = path.empty() ? "untitled" : path.substr(path.find_last_of('/') + 1);
+  return name + (studio.Unsaved() ? " *" : "") + " - Garden studio";
+}
+
 void Announce(const std::string& line) {
   std::fputs((line + "\n").c_str(), stdout);
   std::fflush(stdout);
@@ -199,7 +214,8 @@ std::string DescribeScene(const Studio& studio) {
   std::snprintf(times, sizeof times, "measure_ms=%.1f build_ms=%.1f", studio.MeasureMs(), studio.BuildMs());
   return std::string("studio: scene=") +
          (s.plant == kWholeGarden ? "garden" : PlantLabel(s.garden, static_cast<std::size_t>(s.plant))) +
-         " seed=" + std::to_string(s.garden.seed) + " lod=" + std::to_string(s.garden.lod) +
+         " plants=" + std::to_string(s.garden.plants.size()) + " seed=" + std::to_string(s.garden.seed) +
+         " lod=" + std::to_string(s.garden.lod) +
          " triangles=" + std::to_string(f.triangles) + " vertices=" + std::to_string(f.vertices) +
          " draws=" + std::to_string(f.draws) + " lists=" + std::to_string(f.lists) + " " + times;
 }
@@ -209,30 +225,42 @@ void DrawPanel(Studio& studio, PanelState& state, const FrameTimes& times, float
   ImGui::SetNextWindowSize(ImVec2(width, height));
   ImGui::Begin("Garden studio", nullptr,
                ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoResize | ImGuiWindowFlags_NoCollapse |
-                   ImGuiWindowFlags_NoSavedSettings);
-  StudioSettings next = studio.Settings();
-  bool demo = false;
-  bool changed = false;
-  if (ImGui::CollapsingHeader("Scene", ImGuiTreeNodeFlags_DefaultOpen)) {
-    changed |= SceneSection(studio, state, next, demo);
-  }
-  if (ImGui::CollapsingHeader("Generator calls", ImGuiTreeNodeFlags_DefaultOpen)) {
-    changed |= CallsSection(state, next);
-  }
-  if (changed || demo) {
-    const bool applied = demo ? studio.ShowDemoGarden() : studio.Apply(next);
-    if (applied) {
-      Announce(DescribeScene(studio));
-    } else if (!studio.Message().empty()) {
-      Announce("studio: " + studio.Message());
+                   ImGuiWindowFlags_NoSavedSettings | ImGuiWindowFlags_MenuBar);
+  DrawMenuBar(studio, state);
+  if (ImGui::BeginTabBar("pages")) {
+    const bool gardenOpen = ImGui::BeginTabItem("Garden");
+    NoteWidget(state, "Garden tab");
+    if (gardenOpen) {
+      StudioSettings next = studio.Settings();
+      bool demo = false;
+      bool changed = false;
+      if (ImGui::CollapsingHeader("Scene", ImGuiTreeNodeFlags_DefaultOpen)) {
+        changed |= SceneSection(studio, state, next, demo);
+      }
+      if (ImGui::CollapsingHeader("Generator calls", ImGuiTreeNodeFlags_DefaultOpen)) {
+        changed |= CallsSection(state, next);
+      }
+      if (changed || demo) AnnounceChange(studio, demo ? studio.ShowDemoGarden() : studio.Apply(next));
+      if (!studio.Message().empty()) {
+        ImGui::PushStyleColor(ImGuiCol_Text, kWarning);
+        ImGui::TextWrapped("%s", studio.Message().c_str());
+        ImGui::PopStyleColor();
+      }
+      if (ImGui::CollapsingHeader("Figures", ImGuiTreeNodeFlags_DefaultOpen)) FiguresSection(studio, state, times);
+      if (ImGui::CollapsingHeader("Output", ImGuiTreeNodeFlags_DefaultOpen)) OutputSection(studio, state);
+      ImGui::EndTabItem();
     }
+    const bool plantsOpen = ImGui::BeginTabItem("Plants");
+    NoteWidget(state, "Plants tab");
+    if (plantsOpen) {
+      DrawPlantsTab(studio, state);
+      ImGui::EndTabItem();
+    }
+    // Its widgets are printed once the tab has been laid out.
+    if (plantsOpen && !state.plantsShown && state.printWidgets) state.printIn = 2;
+    state.plantsShown = plantsOpen;
+    ImGui::EndTabBar();
   }
-  if (!studio.Message().empty()) {
-    ImGui::PushStyleColor(ImGuiCol_Text, kWarning);
-    ImGui::TextWrapped("%s", studio.Message().c_str());
-    ImGui::PopStyleColor();
-  }
-  if (ImGui::CollapsingHeader("Figures", ImGuiTreeNodeFlags_DefaultOpen)) FiguresSection(studio, state, times);
-  if (ImGui::CollapsingHeader("Output", ImGuiTreeNodeFlags_DefaultOpen)) OutputSection(studio, state);
+  DrawDialogs(studio, state);
   ImGui::End();
 }

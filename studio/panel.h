@@ -1,6 +1,8 @@
 // The studio's panel: Dear ImGui widgets down the right side of the window
 // that show the studio's figures and turn edits into its changes, exports
-// and pictures.
+// and pictures; its menu bar (the document's file, undo and redo), the
+// plant list and the selected plant's editor, the file dialog, and the
+// questions asked before unsaved changes are lost or a file is replaced.
 #pragma once
 
 #include <array>
@@ -10,7 +12,29 @@
 #include "studio/frame_times.h"
 #include "studio/studio.h"
 
+// What waits for the answer to "discard the unsaved changes?".
+enum class PendingAction { None, New, Open, Quit };
+// What the file dialog is open for.
+enum class FileDialog { None, Open, SaveAs };
+
 struct PanelState {
+  // The document.
+  FileDialog dialog = FileDialog::None;
+  bool dialogJustOpened = false;
+  std::string dialogPath = "garden.garden";
+  std::string dialogError;
+  PendingAction pending = PendingAction::None;  // asking "discard unsaved changes?"
+  PendingAction afterSave = PendingAction::None; // to do once the Save as dialog has saved
+  bool confirmOverwrite = false;                 // asking "replace the file?"
+  bool quit = false;                             // the program should end now
+  // Placing plants by clicking the ground.
+  bool placing = false;
+  std::string placeKind = "fig";
+  // Widgets are printed once laid out (at start and when a question opens).
+  bool printWidgets = false;
+  bool plantsShown = false;  // the Plants tab was drawn last frame
+  int printIn = 0;  // frames until the next print; 0: none due
+
   std::string exportPath = "garden.glb";
   bool allLevels = false;
   std::string picturePath = "garden.png";
@@ -26,6 +50,32 @@ struct PanelState {
 // applied to `studio` at once; each applied or refused change, export and
 // picture is also announced on stdout, one line each.
 void DrawPanel(Studio& studio, PanelState& state, const FrameTimes& times, float x, float width, float height);
+
+// The menu's actions, also bound to keys: each asks first when it would
+// lose unsaved changes (New, Open, Quit) or replace a file (Save as).
+void RequestNew(Studio& studio, PanelState& state);
+void RequestOpen(Studio& studio, PanelState& state);
+void RequestQuit(Studio& studio, PanelState& state);
+void RequestSave(Studio& studio, PanelState& state);
+void RequestSaveAs(Studio& studio, PanelState& state);
+
+// Applies an edit's outcome the way every panel action does: the scene line
+// on stdout when it was applied, the refusal when there is one.
+void AnnounceChange(const Studio& studio, bool applied);
+
+// The window's title: the document's file name (or "untitled"), a star when
+// it has unsaved changes, and the program.
+std::string WindowTitle(const Studio& studio);
+
+// Remembers the screen rectangle of the last widget under `name`.
+void NoteWidget(PanelState& state, const std::string& name);
+
+// The menu bar, the file dialog and the questions (studio/panel_files.cpp).
+void DrawMenuBar(Studio& studio, PanelState& state);
+void DrawDialogs(Studio& studio, PanelState& state);
+// The plant list, placing and the selected plant's editor
+// (studio/panel_plants.cpp).
+void DrawPlantsTab(Studio& studio, PanelState& state);
 
 // One line on stdout, flushed ("studio: ...").
 void Announce(const std::string& line);

@@ -35,7 +35,7 @@ Studio::~Studio() {
   if (started_) DeleteGardenGL();
 }
 
-std::string Studio::Start(const Garden& garden) {
+std::string Studio::Start(const Garden& garden, const std::string& path) {
   ResetGardenPlants();
   SetUpGardenGL();
   std::string error = InFolder(textureDir_, OpenGL_Texture);
@@ -55,6 +55,7 @@ std::string Studio::Start(const Garden& garden) {
     if (error.empty()) error = "the garden was refused (" + e + "); the demo's garden instead";
   } else {
     settings_.garden = grownWith_.garden = garden;
+    path_ = path;
   }
   const auto start = std::chrono::steady_clock::now();
   figures_ = MeasureGarden(settings_);
@@ -91,6 +92,18 @@ bool Studio::Apply(const StudioSettings& next) {
     return false;
   }
   if (next == settings_) return false;
+
+  // A change of placement or names alone (a plant moved, turned, scaled or
+  // renamed) draws what was drawn: no measuring and no building.
+  if (!NeedsRegrowth(next) && next.plant == settings_.plant && next.garden.lod == settings_.garden.lod) {
+    settings_ = next;
+    for (std::size_t i = 0; i < figures_.plants.size() && i < next.garden.plants.size(); ++i) {
+      figures_.plants[i].list = PlantLabel(next.garden, i);
+    }
+    measureMs_ = buildMs_ = 0;
+    message_.clear();
+    return true;
+  }
 
   const auto start = std::chrono::steady_clock::now();
   GardenFigures figures = MeasureGarden(next);

@@ -35,7 +35,8 @@ class Studio {
   // (the demo's by default; one that does not validate is refused for the
   // demo's). Needs GL entry points in the dispatch table. Returns an empty
   // string or a one-line error (a garden is grown even then).
-  std::string Start(const Garden& garden = DemoGarden());
+  // `path` is the file the garden came from, if any.
+  std::string Start(const Garden& garden = DemoGarden(), const std::string& path = {});
 
   // A change to `next`. Returns true when the garden on show changed; false
   // when nothing changed, or when the change was refused (out of range, or

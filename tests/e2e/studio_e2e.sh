@@ -4,9 +4,12 @@
 # a slider dragged with the mouse changes the garden (a new triangle count
 # on stdout and another picture), a .glb is exported through the file field
 # and the Export button (and passes the Khronos validator when node and
-# build/npm/node_modules/gltf-validator are there), a PNG of the view is saved,
-# and the window's close request ends the program with exit code 0. Every
-# wait is bounded.
+# build/npm/node_modules/gltf-validator are there), a PNG of the view is saved;
+# then a plant is placed by clicking the ground, moved by dragging it, the
+# move undone with Ctrl+Z and the garden saved through Ctrl+S's file dialog;
+# the window's close request ends the program with exit code 0; the saved
+# garden reopens with the same figures, the studio idles at under 5 % of a
+# core, and closing with unsaved changes asks first. Every wait is bounded.
 #
 # Usage: studio_e2e.sh <garden_studio> <run folder> <wm_delete helper> <garden_snapshot> <source dir> <build dir>
 # Exit 77 (skipped) when Xvfb, xdotool or ImageMagick is missing.
@@ -28,6 +31,7 @@ fail() {
   echo "FAIL: $*"
   echo "--- studio output"
   cat "$work/out.txt" 2>/dev/null
+  x_shot /tmp/e2e_fail.png 2>/dev/null
   exit 1
 }
 
@@ -85,8 +89,9 @@ wait_line '^studio: widget ' 60 || fail "the studio did not lay its panel out"
 wait_line '^studio: scene=' 5 || fail "the studio did not announce its garden"
 start_triangles=$(triangles "$line")
 [ "$start_triangles" = 441448 ] || fail "the demo's garden draws 441448 triangles, the studio says $start_triangles"
-win=$(x_window_id "Garden studio")
-[ -n "$win" ] || fail "no window named Garden studio"
+sleep 1
+win=$(x_window_id "untitled - Garden studio")
+[ -n "$win" ] || fail "no window titled untitled - Garden studio"
 
 # --- The view is the demo's frame ------------------------------------------
 after=$(lines)
@@ -147,14 +152,101 @@ wait_line '^studio: picture' 20 "$after" || fail "no second picture"
 [ "$(identify -format '%wx%h' "$work/changed.png")" = 800x800 ] || fail "the second picture is not 800x800"
 [ "$(changed "$work/start.png" "$work/changed.png")" -gt 5000 ] || fail "the picture shows the old garden"
 
-# --- Close ---------------------------------------------------------------------
+# --- Compose: place a plant, move it, undo the move, save ------------------------
+after=$(lines)
+click Plants_tab
+wait_line '^studio: widget place_by_clicking ' 20 "$after" || fail "the Plants tab did not lay out"
+click place_by_clicking
+sleep 1
+after=$(lines)
+xdotool mousemove --window "$win" 200 650 click 1
+wait_line '^studio: scene=' 30 "$after" || fail "clicking the ground with placing on added nothing"
+echo "$line" | grep -q ' plants=11 ' || fail "a click added no plant: $line"
+placed_triangles=$(triangles "$line")
+click place_by_clicking  # placing off: the next press on the plant carries it
+sleep 1
+after=$(lines)
+xdotool mousemove --window "$win" 200 650 mousedown 1
+for step in 1 2 3 4 5 6; do
+  sleep 0.3
+  xdotool mousemove --window "$win" $((200 + step * 15)) $((650 - step * 8))
+done
+sleep 0.3
+xdotool mouseup 1
+wait_line '^studio: moved ' 30 "$after" || fail "dragging the new plant did not move it"
+moved=$line
+echo "$moved"
+after=$(lines)
+xdotool key ctrl+z
+wait_line '^studio: scene=' 30 "$after" || fail "Ctrl+Z undid nothing"
+after=$(lines)
+xdotool key ctrl+s
+wait_line '^studio: widget dialog_path ' 30 "$after" || fail "Ctrl+S on an untitled garden opened no file dialog"
+sleep 1
+type_into dialog_path "$work/composed.garden"
+xdotool key Return
+wait_line '^studio: saved ' 30 "$after" || fail "the garden was not saved"
+python3 - "$work/composed.garden" "$moved" <<'PY' || fail "the saved garden is not the one composed"
+import json, sys
+garden = json.load(open(sys.argv[1]))
+plants = garden["plants"]
+assert len(plants) == 11, len(plants)
+assert plants[-1]["kind"] == "fig", plants[-1]
+x, z = (float(v) for v in sys.argv[2].split()[-2:])
+px, _, pz = plants[-1]["position"]
+assert abs(px - x) > 0.05 or abs(pz - z) > 0.05, "the move was not undone"
+assert plants[1]["levels"] == 0, "the slider's change was lost"
+PY
+
+# --- Close, reopen, and a question before unsaved changes are lost --------------------
 "$wm_delete" "$win" || fail "could not send the close request"
 deadline=$((SECONDS + 30))
 while [ "$SECONDS" -lt "$deadline" ] && kill -0 "$app_pid" 2>/dev/null; do sleep 0.2; done
-kill -0 "$app_pid" 2>/dev/null && fail "the studio is still running after the close request"
+kill -0 "$app_pid" 2>/dev/null && fail "the studio is still running after the close request of a saved garden"
 wait "$app_pid"
 code=$?
 app_pid=""
 [ "$code" -eq 0 ] || fail "exit code $code"
 grep -q '^studio: closed' "$work/out.txt" || fail "the studio did not close its window"
+
+timeout 300 "$studio" --print-widgets --size 1220x800 "$work/composed.garden" >"$work/out.txt" 2>&1 &
+app_pid=$!
+wait_line '^studio: scene=' 60 || fail "the studio did not open the saved garden"
+echo "$line" | grep -q ' plants=11 ' || fail "the reopened garden is not the saved one: $line"
+[ "$(triangles "$line")" = "$placed_triangles" ] || fail "reopened: $(triangles "$line") triangles, saved with $placed_triangles"
+wait_line '^studio: widget levels_Fico ' 60 || fail "the reopened studio did not lay its panel out"
+sleep 1
+win=$(x_window_id "composed.garden - Garden studio")
+[ -n "$win" ] || fail "no window titled with the opened file"
+sleep 3
+studio_pid=$(pgrep -P "$app_pid" | head -n1)  # the studio itself, under timeout
+[ -n "$studio_pid" ] || fail "no studio process under $app_pid"
+ticks() { awk '{ print $14 + $15 }' "/proc/$studio_pid/stat"; }
+t0=$(ticks)
+sleep 10
+idle=$(( $(ticks) - t0 ))
+echo "idle: $idle ticks of CPU in 10 s (100 a second is one core)"
+[ "$idle" -le 50 ] || fail "the studio used $idle ticks in 10 s while nothing changed (more than 5 % of a core)"
+
+after=$(lines)
+widget levels_Fico 0.5
+xdotool mousemove --window "$win" "$px" "$py" mousedown 1
+widget levels_Fico 0.9
+xdotool mousemove --window "$win" "$px" "$py"
+sleep 0.3
+xdotool mouseup 1
+wait_line '^studio: scene=' 30 "$after" || fail "the slider changed nothing in the reopened garden"
+after=$(lines)
+"$wm_delete" "$win" || fail "could not send the close request"
+wait_line '^studio: widget Discard ' 30 "$after" || fail "closing with unsaved changes asked nothing"
+sleep 1
+kill -0 "$app_pid" 2>/dev/null || fail "the studio closed without asking about its unsaved changes"
+click Discard
+deadline=$((SECONDS + 30))
+while [ "$SECONDS" -lt "$deadline" ] && kill -0 "$app_pid" 2>/dev/null; do sleep 0.2; done
+kill -0 "$app_pid" 2>/dev/null && fail "the studio is still running after Discard"
+wait "$app_pid"
+code=$?
+app_pid=""
+[ "$code" -eq 0 ] || fail "exit code $code after Discard"
 echo "PASS"

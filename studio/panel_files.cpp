@@ -1,0 +1,267 @@
+// The panel's document: the menu bar, the file dialog (a path field and the
+// folder's garden files), and the questions asked before unsaved changes
+// are lost or a file is replaced.
+#include <imgui.h>
+#include <imgui_stdlib.h>
+
+#include <algorithm>
+#include <cctype>
+#include <filesystem>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "studio/panel.h"
+
+namespace {
+
+constexpr const char* kDiscardQuestion = "Unsaved changes";
+constexpr const char* kOverwriteQuestion = "Replace file";
+constexpr const char* kFileDialog = "Garden file";
+
+bool HasExtension(const std::filesystem::path& path, std::initializer_list<const char*> extensions) {
+  std::string ext = path.extension().string();
+  for (char& c : ext) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return std::any_of(extensions.begin(), extensions.end(), [&ext](const char* e) { return ext == e; });
+}
+
+void DoNew(Studio& studio) {
+  AnnounceChange(studio, studio.New());
+  Announce("studio: new garden");
+}
+
+void OpenDialog(PanelState& state, FileDialog dialog) {
+  state.dialog = dialog;
+  state.dialogJustOpened = true;
+  state.dialogError.clear();
+}
+
+// The pending action, now that losing the changes is fine.
+void Proceed(Studio& studio, PanelState& state) {
+  const PendingAction action = std::exchange(state.pending, PendingAction::None);
+  switch (action) {
+    case PendingAction::New: DoNew(studio); break;
+    case PendingAction::Open: OpenDialog(state, FileDialog::Open); break;
+    case PendingAction::Quit: state.quit = true; break;
+    case PendingAction::None: break;
+  }
+}
+
+void Ask(Studio& studio, PanelState& state, PendingAction action) {
+  state.pending = action;
+  if (!studio.Unsaved()) Proceed(studio, state);
+}
+
+void SaveTo(Studio& studio, PanelState& state, const std::string& path) {
+  const std::string error = studio.Save(path);
+  state.dialogError = error;
+  state.outputFailed = !error.empty();
+  state.outputStatus = error.empty() ? "saved " + path : error;
+  Announce(error.empty() ? "studio: saved " + path : "studio: save failed: " + error);
+  if (!error.empty()) return;
+  state.dialog = FileDialog::None;
+  if (state.afterSave != PendingAction::None) {
+    state.pending = std::exchange(state.afterSave, PendingAction::None);
+    Proceed(studio, state);
+  }
+}
+
+// The garden files beside the dialog's path: folders first, then the files
+// the dialog takes.
+std::vector<std::filesystem::directory_entry> Listing(const std::string& path, FileDialog dialog) {
+  std::filesystem::path folder = std::filesystem::path(path).parent_path();
+  if (folder.empty()) folder = ".";
+  std::vector<std::filesystem::directory_entry> entries;
+  std::error_code ec;
+  for (std::filesystem::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+    const bool folderEntry = it->is_directory(ec);
+    const bool wanted = dialog == FileDialog::Open ? HasExtension(it->path(), {".garden", ".glb", ".gltf"})
+                                                   : HasExtension(it->path(), {".garden"});
+    if (folderEntry || wanted) entries.push_back(*it);
+    if (entries.size() >= 500) break;  // a huge folder lists its first entries only
+  }
+  std::sort(entries.begin(), entries.end(), [](const auto& a, const auto& b) {
+    std::error_code e;
+    const bool da = a.is_directory(e), db = b.is_directory(e);
+    return da != db ? da : a.path().filename() < b.path().filename();
+  });
+  return entries;
+}
+
+void FileDialogWindow(Studio& studio, PanelState& state) {
+  if (state.dialog == FileDialog::None) return;
+  if (state.dialogJustOpened) {
+    ImGui::OpenPopup(kFileDialog);
+    state.dialogJustOpened = false;
+    if (state.printWidgets) state.printIn = 2;
+  }
+  ImGui::SetNextWindowSize(ImVec2(400, 360), ImGuiCond_Appearing);
+  if (!ImGui::BeginPopupModal(kFileDialog, nullptr, ImGuiWindowFlags_NoSavedSettings)) return;
+  const bool opening = state.dialog == FileDialog::Open;
+  ImGui::TextUnformatted(opening ? "Open a garden (.garden, or a .glb/.gltf the studio exported)"
+                                 : "Save the garden as a .garden document");
+  ImGui::SetNextItemWidth(-FLT_MIN);
+  const bool entered = ImGui::InputText("##path", &state.dialogPath,
+                                        ImGuiInputTextFlags_EnterReturnsTrue | ImGuiInputTextFlags_AutoSelectAll);
+  NoteWidget(state, "dialog path");
+  if (ImGui::BeginChild("files", ImVec2(0, 220), true)) {
+    std::filesystem::path folder = std::filesystem::path(state.dialogPath).parent_path();
+    if (ImGui::Selectable("..")) {
+      state.dialogPath = (std::filesystem::absolute(folder.empty() ? "." : folder).parent_path() /
+                          std::filesystem::path(state.dialogPath).filename())
+                             .string();
+    }
+    for (const auto& entry : Listing(state.dialogPath, state.dialog)) {
+      std::error_code ec;
+      const bool isFolder = entry.is_directory(ec);
+      const std::string label = entry.path().filename().string() + (isFolder ? "/" : "");
+      if (ImGui::Selectable(label.c_str())) {
+        state.dialogPath = isFolder ? (entry.path() / std::filesystem::path(state.dialogPath).filename()).string()
+                                    : entry.path().string();
+      }
+    }
+  }
+  ImGui::EndChild();
+  if (!state.dialogError.empty()) {
+    ImGui::PushStyleColor(ImGuiCol_Text, ImVec4(1.0f, 0.45f, 0.4f, 1.0f));
+    ImGui::TextWrapped("%s", state.dialogError.c_str());
+    ImGui::PopStyleColor();
+  }
+  const bool ok = ImGui::Button(opening ? "Open" : "Save") || entered;
+  NoteWidget(state, "dialog ok");
+  ImGui::SameLine();
+  const bool cancel = ImGui::Button("Cancel");
+  NoteWidget(state, "dialog cancel");
+  if (ok && opening) {
+    const std::string error = studio.Open(state.dialogPath);
+    state.dialogError = error;
+    Announce(error.empty() ? "studio: opened " + state.dialogPath : "studio: open failed: " + error);
+    if (error.empty()) {
+      AnnounceChange(studio, true);
+      state.dialog = FileDialog::None;
+    }
+  } else if (ok) {
+    std::error_code ec;
+    if (!HasExtension(state.dialogPath, {".garden"})) {
+      state.dialogError = "a garden document ends in .garden";
+    } else if (std::filesystem::exists(state.dialogPath, ec) && state.dialogPath != studio.Path()) {
+      state.confirmOverwrite = true;
+      if (state.printWidgets) state.printIn = 2;
+    } else {
+      SaveTo(studio, state, state.dialogPath);
+    }
+  }
+  if (cancel) {
+    state.dialog = FileDialog::None;
+    state.afterSave = PendingAction::None;
+  }
+  if (state.confirmOverwrite) ImGui::OpenPopup(kOverwriteQuestion);
+  if (ImGui::BeginPopupModal(kOverwriteQuestion, nullptr, ImGuiWindowFlags_AlwaysAutoResize)) {
+    ImGui::Text("%s exists. Replace it?", state.dialogPath.c_str());
+    if (ImGui::Button("Replace")) {
+      state.confirmOverwrite = false;
+      SaveTo(studio, state, state.dialogPath);
+      ImGui::CloseCurrentPopup();
+    }
+    NoteWidget(state, "Replace");
+    ImGui::SameLine();
+    if (ImGui::Button("Keep it")) {
+      state.confirmOverwrite = false;
+      ImGui::CloseCurrentPopup();
+    }
+    NoteWidget(state, "Keep it");
+    ImGui::EndPopup();
+  }
+  if (state.dialog == FileDialog::None) ImGui::CloseCurrentPopup();
+  ImGui::EndPopup();
+}
+
+void DiscardQuestion(Studio& studio, PanelState& state) {
+  if (state.pending == PendingAction::None) return;
+  if (!ImGui::IsPopupOpen(kDiscardQuestion)) {
+    ImGui::OpenPopup(kDiscardQuestion);
+    if (state.printWidgets) state.printIn = 2;
+  }
+  if (!ImGui::BeginPopupModal(kDiscardQuestion, nullptr, ImGuiWindowFlags_AlwaysAutoResize)) return;
+  ImGui::TextUnformatted("The garden has changes that are not saved.");
+  if (ImGui::Button("Save")) {
+    if (studio.Path().empty() || !HasExtension(studio.Path(), {".garden"})) {
+      state.afterSave = std::exchange(state.pending, PendingAction::None);
+      RequestSaveAs(studio, state);
+    } else {
+      SaveTo(studio, state, studio.Path());
+      if (!studio.Unsaved()) Proceed(studio, state);
+    }
+    ImGui::CloseCurrentPopup();
+  }
+  NoteWidget(state, "Save changes");
+  ImGui::SameLine();
+  if (ImGui::Button("Discard")) {
+    Proceed(studio, state);
+    ImGui::CloseCurrentPopup();
+  }
+  NoteWidget(state, "Discard");
+  ImGui::SameLine();
+  if (ImGui::Button("Cancel")) {
+    state.pending = PendingAction::None;
+    ImGui::CloseCurrentPopup();
+  }
+  NoteWidget(state, "Cancel");
+  ImGui::EndPopup();
+}
+
+}  // namespace
+
+void RequestNew(Studio& studio, PanelState& state) { Ask(studio, state, PendingAction::New); }
+void RequestOpen(Studio& studio, PanelState& state) { Ask(studio, state, PendingAction::Open); }
+void RequestQuit(Studio& studio, PanelState& state) { Ask(studio, state, PendingAction::Quit); }
+
+void RequestSave(Studio& studio, PanelState& state) {
+  if (studio.Path().empty() || !HasExtension(studio.Path(), {".garden"})) {
+    RequestSaveAs(studio, state);
+  } else {
+    SaveTo(studio, state, studio.Path());
+  }
+}
+
+void RequestSaveAs(Studio& studio, PanelState& state) {
+  if (!studio.Path().empty()) {
+    std::filesystem::path p(studio.Path());
+    if (!HasExtension(p, {".garden"})) p.replace_extension(".garden");
+    state.dialogPath = p.string();
+  }
+  OpenDialog(state, FileDialog::SaveAs);
+}
+
+void DrawMenuBar(Studio& studio, PanelState& state) {
+  if (!ImGui::BeginMenuBar()) return;
+  if (ImGui::BeginMenu("File")) {
+    if (ImGui::MenuItem("New", "Ctrl+N")) RequestNew(studio, state);
+    if (ImGui::MenuItem("Open...", "Ctrl+O")) RequestOpen(studio, state);
+    if (ImGui::MenuItem("Save", "Ctrl+S")) RequestSave(studio, state);
+    if (ImGui::MenuItem("Save as...", "Ctrl+Shift+S")) RequestSaveAs(studio, state);
+    ImGui::Separator();
+    if (ImGui::MenuItem("Quit", "Ctrl+Q")) RequestQuit(studio, state);
+    ImGui::EndMenu();
+  }
+  NoteWidget(state, "File menu");
+  if (ImGui::BeginMenu("Edit")) {
+    if (ImGui::MenuItem("Undo", "Ctrl+Z", false, studio.CanUndo())) AnnounceChange(studio, studio.Undo());
+    if (ImGui::MenuItem("Redo", "Ctrl+Y", false, studio.CanRedo())) AnnounceChange(studio, studio.Redo());
+    ImGui::Separator();
+    if (ImGui::MenuItem("Duplicate plant", "Ctrl+D", false, studio.Selected().has_value())) {
+      AnnounceChange(studio, studio.DuplicateSelected());
+    }
+    if (ImGui::MenuItem("Delete plant", "Delete", false, studio.Selected().has_value())) {
+      AnnounceChange(studio, studio.DeleteSelected());
+    }
+    ImGui::EndMenu();
+  }
+  ImGui::TextDisabled("%s", WindowTitle(studio).c_str());
+  ImGui::EndMenuBar();
+}
+
+void DrawDialogs(Studio& studio, PanelState& state) {
+  DiscardQuestion(studio, state);
+  FileDialogWindow(studio, state);
+}
