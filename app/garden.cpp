@@ -1,16 +1,20 @@
 #include "app/garden.h"
 
+#include <charconv>
 #include <cmath>
-#include <cstdio>
 
 #include "app/plant_kinds.h"
 
 namespace {
 
+// The shortest text that reads back as `v`: 10000.001 is not "10000".
 std::string Number(double v) {
   char buf[32];
-  std::snprintf(buf, sizeof buf, "%g", v);
-  return buf;
+  // A float field is shown as the float it is (0.1, not 0.100000001).
+  const float f = static_cast<float>(v);
+  const auto [end, ec] = static_cast<double>(f) == v ? std::to_chars(buf, buf + sizeof buf, f)
+                                                     : std::to_chars(buf, buf + sizeof buf, v);
+  return ec == std::errc() ? std::string(buf, end) : "?";
 }
 
 // Empty when `text` is at most kMaxTextLength bytes of UTF-8 without
@@ -113,7 +117,7 @@ std::string ValidatePlant(const GardenPlantSpec& plant, const std::string& path)
     const std::string p = path + ".position[" + std::to_string(i) + "]";
     if (std::string e = CheckRange(p, plant.position[i], -kMaxCoordinate, kMaxCoordinate); !e.empty()) return e;
   }
-  if (std::string e = CheckRange(path + ".rotation", plant.rotation, -360, 360); !e.empty()) return e;
+  if (std::string e = CheckRange(path + ".rotation", plant.rotation, -kMaxRotation, kMaxRotation); !e.empty()) return e;
   if (!std::isfinite(plant.scale)) return path + ".scale: is not a finite number";
   if (!(plant.scale > 0)) return path + ".scale: " + Number(plant.scale) + " is not above 0";
   if (std::string e = CheckRange(path + ".scale", plant.scale, 0, kMaxScale); !e.empty()) return e;
@@ -130,7 +134,7 @@ std::string ValidateGarden(const Garden& garden) {
   if (std::string e = CheckText(garden.title); !e.empty()) return "title: " + e;
   if (std::string e = CheckRange("lod", garden.lod, 0, kMaxLod); !e.empty()) return e;
   if (std::string e = CheckRange("ground.size", garden.ground.size, 0, kMaxGroundSize); !e.empty()) return e;
-  if (std::string e = CheckRange("ground.repeat", garden.ground.repeat, 0, 1000); !e.empty()) return e;
+  if (std::string e = CheckRange("ground.repeat", garden.ground.repeat, 0, kMaxGroundRepeat); !e.empty()) return e;
   if (garden.plants.size() > kMaxPlants) {
     return "plants: " + std::to_string(garden.plants.size()) + " plants are more than " + std::to_string(kMaxPlants);
   }

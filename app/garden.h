@@ -22,6 +22,8 @@ inline constexpr std::size_t kMaxTextLength = 256;  // bytes of a name or title
 inline constexpr float kMaxCoordinate = 10'000;     // |x|, |y|, |z|
 inline constexpr float kMaxScale = 1'000;
 inline constexpr float kMaxGroundSize = 10'000;
+inline constexpr float kMaxGroundRepeat = 1'000;
+inline constexpr float kMaxRotation = 360;  // |degrees|
 inline constexpr std::int32_t kMaxLod = 2;
 
 // The textured square the plants stand on, centred on the origin at y = 0.
