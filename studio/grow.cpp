@@ -1,5 +1,7 @@
 #include "studio/grow.h"
 
+#include <cmath>
+
 #include "app/frame.h"
 #include "render/gl.h"
 
@@ -16,4 +18,25 @@ void DrawScene(const StudioSettings& settings, const GrownGarden& grown) {
     return;
   }
   DrawGardenContents(settings.garden, grown.Lists());
+}
+
+void DrawSelection(const StudioSettings& settings, std::size_t index) {
+  if (ScenePlant(settings) || index >= settings.garden.plants.size()) return;
+  const GardenPlantSpec& plant = settings.garden.plants[index];
+  constexpr int kSteps = 48;
+  const float radius = 0.8f * plant.scale;
+  glPushAttrib(GL_ENABLE_BIT | GL_CURRENT_BIT);
+  glDisable(GL_LIGHTING);
+  glDisable(GL_TEXTURE_2D);
+  glDisable(GL_DEPTH_TEST);
+  glDisable(GL_ALPHA_TEST);
+  glColor3f(1.0f, 0.85f, 0.2f);
+  glBegin(GL_LINE_LOOP);
+  for (int i = 0; i < kSteps; ++i) {
+    const double a = 2 * 3.14159265358979323846 * i / kSteps;
+    glVertex3f(plant.position[0] + radius * static_cast<float>(std::cos(a)), plant.position[1] + 0.02f,
+               plant.position[2] + radius * static_cast<float>(std::sin(a)));
+  }
+  glEnd();
+  glPopAttrib();
 }

@@ -15,3 +15,7 @@ GrownGarden GrowScene(const StudioSettings& settings);
 // garden; or the view, the ground and the one plant's list at the origin,
 // unscaled (as garden_export --plant places it).
 void DrawScene(const StudioSettings& settings, const GrownGarden& grown);
+
+// A ring on the ground around plant `index` of the whole garden, drawn
+// over everything, to show which plant is selected.
+void DrawSelection(const StudioSettings& settings, std::size_t index);

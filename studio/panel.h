@@ -7,6 +7,7 @@
 
 #include <array>
 #include <map>
+#include <optional>
 #include <string>
 
 #include "studio/frame_times.h"
@@ -30,6 +31,7 @@ struct PanelState {
   // Placing plants by clicking the ground.
   bool placing = false;
   std::string placeKind = "fig";
+  std::optional<std::size_t> listedSelection;  // the selection the plant list last showed
   // Widgets are printed once laid out (at start and when a question opens).
   bool printWidgets = false;
   bool plantsShown = false;  // the Plants tab was drawn last frame

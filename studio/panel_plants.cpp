@@ -4,6 +4,7 @@
 #include <imgui.h>
 #include <imgui_stdlib.h>
 
+#include <algorithm>
 #include <cfloat>
 #include <string>
 
@@ -40,6 +41,12 @@ void PlantList(Studio& studio, PanelState& state) {
   const Garden& garden = studio.Settings().garden;
   ImGui::Text("%zu plants", garden.plants.size());
   if (ImGui::BeginChild("plant list", ImVec2(0, 200), true)) {
+    // A plant picked in the view is scrolled into the list's middle.
+    if (studio.Selected() != state.listedSelection && studio.Selected()) {
+      const float row = ImGui::GetTextLineHeightWithSpacing();
+      ImGui::SetScrollY(std::max(0.0f, row * static_cast<float>(*studio.Selected()) - 90));
+    }
+    state.listedSelection = studio.Selected();
     ImGuiListClipper clipper;
     clipper.Begin(static_cast<int>(garden.plants.size()));
     while (clipper.Step()) {

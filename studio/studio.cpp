@@ -140,6 +140,7 @@ void Studio::Draw(int width, int height) const {
   drawnHeight_ = Height;
   camera_.Apply();
   DrawScene(settings_, grown_);
+  if (selected_) DrawSelection(settings_, *selected_);
 }
 
 std::string Studio::Export(const std::string& path, bool allLevels) const {
