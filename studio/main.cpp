@@ -182,6 +182,9 @@ void HandleKey(const SDL_KeyboardEvent& key, Studio& studio, PanelState& panel) 
     case SDLK_d:
       if (ctrl) AnnounceChange(studio, studio.DuplicateSelected());
       break;
+    case SDLK_F1:
+      panel.showHelp = true;
+      break;
     case SDLK_DELETE:
       AnnounceChange(studio, studio.DeleteSelected());
       break;
@@ -227,6 +230,8 @@ int main(int argc, char** argv) {
   sdl.context = SDL_GL_CreateContext(sdl.window);
   if (!sdl.context) return Fail(std::string("cannot create a GL context: ") + SDL_GetError());
   SDL_GL_MakeCurrent(sdl.window, sdl.context);
+  // Never smaller than the panel and a usable view beside it.
+  SDL_SetWindowMinimumSize(sdl.window, kPanelWidth + 240, 480);
   SDL_GL_SetSwapInterval(1);
   if (std::string e = BindGL(); !e.empty()) return Fail(e);
 

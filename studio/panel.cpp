@@ -4,7 +4,11 @@
 #include <imgui_stdlib.h>
 
 #include <algorithm>
+#include <array>
+#include <cerrno>
+#include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 
 #include "app/plant_kinds.h"
@@ -58,17 +62,40 @@ bool SceneSection(Studio& studio, PanelState& state, StudioSettings& next, bool&
     ImGui::EndCombo();
   }
   Note(state, "scene");
-  int seed = next.garden.seed;
-  if (ImGui::InputInt("seed", &seed)) {
-    next.garden.seed = seed;
-    changed = true;
+  // The seed is applied when typing ends (Return, Tab or a click
+  // elsewhere), and only a whole number that fits.
+  if (!state.seedEditing) state.seedText = std::to_string(next.garden.seed);
+  ImGui::InputText("seed", &state.seedText, ImGuiInputTextFlags_CharsDecimal | ImGuiInputTextFlags_AutoSelectAll);
+  state.seedEditing = ImGui::IsItemActive();
+  if (ImGui::IsItemHovered()) ImGui::SetTooltip("the garden's random seed; 0 grows the demo's garden");
+  if (ImGui::IsItemDeactivatedAfterEdit()) {
+    errno = 0;
+    char* end = nullptr;
+    const long long value = std::strtoll(state.seedText.c_str(), &end, 10);
+    if (state.seedText.empty() || *end != 0 || errno == ERANGE || value < INT32_MIN || value > INT32_MAX) {
+      state.seedError = "the seed must be a whole number from " + std::to_string(INT32_MIN) + " to " +
+                        std::to_string(INT32_MAX) + "; '" + state.seedText + "' is not";
+      Announce("studio: refused: " + state.seedError);
+    } else if (static_cast<std::int32_t>(value) != next.garden.seed) {
+      state.seedError.clear();
+      next.garden.seed = static_cast<std::int32_t>(value);
+      changed = true;
+    } else {
+      state.seedError.clear();
+    }
   }
   Note(state, "seed");
+  if (!state.seedError.empty()) {
+    ImGui::PushStyleColor(ImGuiCol_Text, kBad);
+    ImGui::TextWrapped("%s", state.seedError.c_str());
+    ImGui::PopStyleColor();
+  }
   int lod = next.garden.lod;
   if (ImGui::SliderInt("level of detail", &lod, 0, kMaxLod)) {
     next.garden.lod = lod;
     changed = true;
   }
+  if (ImGui::IsItemHovered()) ImGui::SetTooltip("0 draws every plant exactly; 1 and 2 lighter, from the same skeleton");
   Note(state, "level of detail");
   if (ImGui::Button("Demo garden")) demo = true;
   Note(state, "Demo garden");
@@ -115,9 +142,17 @@ bool CallsSection(PanelState& state, StudioSettings& next) {
 
 void FiguresSection(Studio& studio, PanelState& state, const FrameTimes& times) {
   const GardenFigures& f = studio.Figures();
-  if (ImGui::BeginTable("figures", 5, ImGuiTableFlags_SizingStretchProp | ImGuiTableFlags_RowBg)) {
-    ImGui::TableSetupColumn("plant", ImGuiTableColumnFlags_WidthFixed, 80);
-    for (const char* name : {"draws", "lists", "vertices", "triangles"}) ImGui::TableSetupColumn(name);
+  if (ImGui::BeginTable("figures", 5, ImGuiTableFlags_SizingFixedFit | ImGuiTableFlags_RowBg)) {
+    // Each number column as wide as the widest number it holds (the totals),
+    // so no number is ever cut; the plant names take what is left.
+    ImGui::TableSetupColumn("plant", ImGuiTableColumnFlags_WidthStretch);
+    const std::array<std::uint64_t, 4> widest = {f.draws, f.lists, f.vertices, f.triangles};
+    const std::array<const char*, 4> names = {"draws", "lists", "vertices", "triangles"};
+    for (std::size_t c = 0; c < names.size(); ++c) {
+      const float width = std::max(ImGui::CalcTextSize(GroupedNumber(widest[c]).c_str()).x,
+                                   ImGui::CalcTextSize(names[c]).x);
+      ImGui::TableSetupColumn(names[c], ImGuiTableColumnFlags_WidthFixed, width);
+    }
     ImGui::TableHeadersRow();
     for (const PlantFigures& p : f.plants) {
       ImGui::TableNextRow();
@@ -142,6 +177,12 @@ void FiguresSection(Studio& studio, PanelState& state, const FrameTimes& times) 
     for (std::uint64_t n : {f.draws, f.lists, f.vertices, f.triangles}) NumberCell(n, false);
     Note(state, "triangles");
     ImGui::EndTable();
+  }
+  if (f.triangles > studio.TriangleBudget()) {
+    ImGui::PushStyleColor(ImGuiCol_Text, kWarning);
+    ImGui::TextWrapped("The scene draws %s triangles, over the budget: only changes that lower the load are taken.",
+                       GroupedNumber(f.triangles).c_str());
+    ImGui::PopStyleColor();
   }
   ImGui::Text("last change: measured %.1f ms, built %.1f ms", studio.MeasureMs(), studio.BuildMs());
   ImGui::Text("frame: %.1f ms, %.1f frames per second", times.AverageMs(), times.Fps());

@@ -33,6 +33,11 @@ struct PanelState {
   std::string placeKind = "fig";
   std::optional<std::size_t> listedSelection;  // the selection the plant list last showed
   // Widgets are printed once laid out (at start and when a question opens).
+  // The seed as typed, applied when typing ends.
+  std::string seedText;
+  bool seedEditing = false;
+  std::string seedError;
+  bool showHelp = false;  // the keys (F1)
   bool printWidgets = false;
   bool plantsShown = false;  // the Plants tab was drawn last frame
   int printIn = 0;  // frames until the next print; 0: none due

@@ -257,6 +257,10 @@ void DrawMenuBar(Studio& studio, PanelState& state) {
     }
     ImGui::EndMenu();
   }
+  if (ImGui::BeginMenu("Help")) {
+    if (ImGui::MenuItem("Keys and mouse", "F1")) state.showHelp = true;
+    ImGui::EndMenu();
+  }
   ImGui::TextDisabled("%s", WindowTitle(studio).c_str());
   ImGui::EndMenuBar();
 }
@@ -264,4 +268,32 @@ void DrawMenuBar(Studio& studio, PanelState& state) {
 void DrawDialogs(Studio& studio, PanelState& state) {
   DiscardQuestion(studio, state);
   FileDialogWindow(studio, state);
+  if (state.showHelp) {
+    ImGui::OpenPopup("Keys and mouse");
+    state.showHelp = false;
+  }
+  if (ImGui::BeginPopup("Keys and mouse")) {
+    static constexpr const char* kLines[][2] = {
+        {"left drag", "turn the garden (on the selected plant: carry it)"},
+        {"right drag, wheel", "nearer or farther"},
+        {"click", "select the plant under the pointer (placing: add one there)"},
+        {"Ctrl+Z, Ctrl+Y", "undo, redo (also Ctrl+Shift+Z)"},
+        {"Ctrl+D, Delete", "duplicate, delete the selected plant"},
+        {"Ctrl+N, Ctrl+O", "new garden, open a garden"},
+        {"Ctrl+S, Ctrl+Shift+S", "save, save as"},
+        {"Esc", "stop placing; otherwise close (asks first when unsaved)"},
+        {"Ctrl+Q", "close"},
+        {"F1", "this help"},
+    };
+    if (ImGui::BeginTable("keys", 2)) {
+      for (const auto& line : kLines) {
+        ImGui::TableNextColumn();
+        ImGui::TextUnformatted(line[0]);
+        ImGui::TableNextColumn();
+        ImGui::TextUnformatted(line[1]);
+      }
+      ImGui::EndTable();
+    }
+    ImGui::EndPopup();
+  }
 }

@@ -108,7 +108,8 @@ bool Studio::Apply(const StudioSettings& next) {
   const auto start = std::chrono::steady_clock::now();
   GardenFigures figures = MeasureGarden(next);
   const double measured = MsSince(start);
-  if (figures.triangles > budget_) {
+  // Over the budget, only a change that lowers the load is taken.
+  if (figures.triangles > budget_ && figures.triangles > figures_.triangles) {
     message_ = "refused: the scene would draw " + GroupedNumber(figures.triangles) +
                " triangles, over the budget of " + GroupedNumber(budget_) + "; the garden stays as it was";
     return false;

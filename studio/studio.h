@@ -40,7 +40,7 @@ class Studio {
 
   // A change to `next`. Returns true when the garden on show changed; false
   // when nothing changed, or when the change was refused (out of range, or
-  // over the triangle budget), in which case Message() says why and the
+  // over the triangle budget without lowering the load), in which case Message() says why and the
   // garden, its lists and its figures stay as they were. The plants are
   // grown again when the garden changed other than in its level of detail,
   // or the scene needs a plant not grown yet; a change of the level of

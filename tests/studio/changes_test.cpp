@@ -209,3 +209,21 @@ TEST_F(StudioTest, ListsTexturesAndMemoryStayFlatOverRepeatedRebuilds) {
 }
 
 }  // namespace
+
+namespace {
+
+using studiotest::StudioTest;
+
+// Over the budget, a change that lowers the load is taken and one that
+// raises it is refused.
+TEST_F(StudioTest, OverTheBudgetOnlyLighterChangesAreTaken) {
+  studio->SetTriangleBudget(100'000);  // the demo's garden draws 441,448
+  EXPECT_TRUE(Change([](StudioSettings& s) { s.garden.plants[1].levels = 2; })) << studio->Message();
+  EXPECT_LT(studio->Figures().triangles, 441'448u);
+  const std::uint64_t now = studio->Figures().triangles;
+  EXPECT_FALSE(Change([](StudioSettings& s) { s.garden.plants[1].levels = 3; }));
+  EXPECT_NE(studio->Message().find("over the budget"), std::string::npos) << studio->Message();
+  EXPECT_EQ(studio->Figures().triangles, now);
+}
+
+}  // namespace
