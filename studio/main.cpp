@@ -300,10 +300,14 @@ int main(int argc, char** argv) {
                      height);
         // Dear ImGui 1.86 keeps the state of buttons and keys, not their
         // events: a press and its release in one frame would be lost. Each
-        // press or release gets a frame of its own; the rest of the queue
-        // waits for the next one.
-        if (e.type == SDL_MOUSEBUTTONDOWN || e.type == SDL_MOUSEBUTTONUP || e.type == SDL_KEYDOWN ||
-            e.type == SDL_KEYUP || e.type == SDL_TEXTINPUT || e.type == SDL_MOUSEWHEEL) {
+        // button press or release, wheel step and key that types nothing
+        // (Return, Backspace, arrows, a shortcut) gets a frame of its own;
+        // the rest of the queue waits for the next one. Typed text is queued
+        // by Dear ImGui and needs no frame.
+        const bool typesText = e.type == SDL_KEYDOWN && e.key.keysym.sym >= 32 && e.key.keysym.sym < 127 &&
+                               (e.key.keysym.mod & (KMOD_CTRL | KMOD_ALT | KMOD_GUI)) == 0;
+        if (e.type == SDL_MOUSEBUTTONDOWN || e.type == SDL_MOUSEBUTTONUP || e.type == SDL_MOUSEWHEEL ||
+            (e.type == SDL_KEYDOWN && !typesText)) {
           break;
         }
         // A pointer that moves with a press or a release waiting gets a frame
