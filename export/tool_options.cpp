@@ -11,7 +11,8 @@
 
 namespace {
 
-// "2,147,483,648" style limits are easier to read than a bare "out of range".
+// A whole number that fits an int32; one that does not fit is called out of
+// range, with the range, rather than "not a whole number".
 std::string CheckWhole(const std::string& text) {
   if (text.empty()) return "'' is not a whole number";
   std::size_t i = (text[0] == '-' || text[0] == '+') ? 1 : 0;
