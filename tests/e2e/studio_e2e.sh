@@ -209,7 +209,10 @@ app_pid=""
 [ "$code" -eq 0 ] || fail "exit code $code"
 grep -q '^studio: closed' "$work/out.txt" || fail "the studio did not close its window"
 
-timeout 300 "$studio" --print-widgets --size 1220x800 "$work/composed.garden" >"$work/out.txt" 2>&1 &
+# The old output goes first, here: the background job's own redirection may
+# come after the first look for a line.
+: >"$work/out.txt"
+timeout 300 "$studio" --print-widgets --size 1220x800 "$work/composed.garden" >>"$work/out.txt" 2>&1 &
 app_pid=$!
 wait_line '^studio: scene=' 60 || fail "the studio did not open the saved garden"
 echo "$line" | grep -q ' plants=11 ' || fail "the reopened garden is not the saved one: $line"
