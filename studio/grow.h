@@ -2,6 +2,8 @@
 // (the real GL or a capture), through the one grow function (app/grow.h).
 #pragma once
 
+#include <array>
+
 #include "app/grow.h"
 #include "studio/settings.h"
 
@@ -14,7 +16,8 @@ GrownGarden GrowScene(const StudioSettings& settings);
 // Height with the camera in XRot, YRot and Depth: the view, then the whole
 // garden; or the view, the ground and the one plant's list at the origin,
 // unscaled (as garden_export --plant places it).
-void DrawScene(const StudioSettings& settings, const GrownGarden& grown);
+// `pan` is the garden point the view turns about (the origin in the demo).
+void DrawScene(const StudioSettings& settings, const GrownGarden& grown, const std::array<float, 3>& pan = {});
 
 // A ring on the ground around plant `index` of the whole garden, drawn
 // over everything, to show which plant is selected.

@@ -82,11 +82,11 @@ std::optional<int> ParseOptions(int argc, char** argv, Options& options) {
 // the plant under the pointer (or, while placing, adds one on the ground);
 // a left drag that starts on the selected plant moves it over the ground.
 struct ViewMouse {
-  bool turning = false, moving = false, carrying = false;
+  bool turning = false, moving = false, carrying = false, panning = false;
   bool pressed = false;  // the left button went down over the view
   int pressX = 0, pressY = 0, travel = 0;
 
-  bool Active() const { return turning || moving || carrying; }
+  bool Active() const { return turning || moving || carrying || panning; }
 
   void Handle(const SDL_Event& e, Studio& studio, PanelState& panel, bool overPanel, int viewWidth,
               int viewHeight) {
@@ -104,7 +104,12 @@ struct ViewMouse {
           carrying = !panel.placing && plant && plant == studio.Selected();
           turning = !carrying;
         }
-        if (e.button.button == SDL_BUTTON_RIGHT) moving = true;
+        if (e.button.button == SDL_BUTTON_MIDDLE) panning = true;
+        if (e.button.button == SDL_BUTTON_RIGHT) {
+          // Shift+right drag pans, for a mouse without a middle button.
+          if ((SDL_GetModState() & KMOD_SHIFT) != 0) panning = true;
+          else moving = true;
+        }
         break;
       case SDL_MOUSEBUTTONUP:
         if (e.button.button == SDL_BUTTON_LEFT) {
@@ -117,7 +122,8 @@ struct ViewMouse {
           }
           pressed = turning = carrying = false;
         }
-        if (e.button.button == SDL_BUTTON_RIGHT) moving = false;
+        if (e.button.button == SDL_BUTTON_RIGHT) moving = panning = false;
+        if (e.button.button == SDL_BUTTON_MIDDLE) panning = false;
         break;
       case SDL_MOUSEMOTION:
         travel += std::abs(e.motion.xrel) + std::abs(e.motion.yrel);
@@ -132,6 +138,7 @@ struct ViewMouse {
         }
         if (turning && travel >= 4) camera.Turn(e.motion.xrel, e.motion.yrel);
         if (moving) camera.Move(e.motion.yrel);
+        if (panning) camera.Pan(e.motion.xrel, e.motion.yrel, viewHeight);
         break;
       case SDL_MOUSEWHEEL:
         if (!overPanel) camera.Wheel(e.wheel.preciseY);
@@ -181,6 +188,9 @@ void HandleKey(const SDL_KeyboardEvent& key, Studio& studio, PanelState& panel) 
       break;
     case SDLK_d:
       if (ctrl) AnnounceChange(studio, studio.DuplicateSelected());
+      break;
+    case SDLK_f:
+      if (!ctrl) studio.FrameSelected();
       break;
     case SDLK_F1:
       panel.showHelp = true;

@@ -101,6 +101,7 @@ bool SceneSection(Studio& studio, PanelState& state, StudioSettings& next, bool&
   Note(state, "Demo garden");
   ImGui::SameLine();
   if (ImGui::Button("Reset view")) studio.View().Reset();
+  if (ImGui::IsItemHovered()) ImGui::SetTooltip("the demo's start view (also undoes panning)");
   Note(state, "Reset view");
   return changed;
 }

@@ -276,6 +276,8 @@ void DrawDialogs(Studio& studio, PanelState& state) {
     static constexpr const char* kLines[][2] = {
         {"left drag", "turn the garden (on the selected plant: carry it)"},
         {"right drag, wheel", "nearer or farther"},
+        {"middle or Shift+right drag", "pan over the garden"},
+        {"F", "turn about the selected plant and come near it"},
         {"click", "select the plant under the pointer (placing: add one there)"},
         {"Ctrl+Z, Ctrl+Y", "undo, redo (also Ctrl+Shift+Z)"},
         {"Ctrl+D, Delete", "duplicate, delete the selected plant"},

@@ -23,14 +23,16 @@ Vec RotateY(const Vec& v, double degrees) {
 
 // Eye space back to garden space: the inverse of the frame's model-view,
 // translate(0, -1, -20) rotate(30, x) translate(0, 0, -depth) rotate(xrot, x)
-// rotate(yrot, y), applied to a point or (without the translations) a
-// direction.
+// rotate(yrot, y) translate(-pan), applied to a point or (without the
+// translations) a direction.
 Vec ToGarden(Vec v, const Camera& camera, bool point) {
   if (point) v = {v[0], v[1] + 1, v[2] + 20};
   v = RotateX(v, -30);
   if (point) v[2] += camera.depth;
   v = RotateX(v, -camera.xrot);
-  return RotateY(v, -camera.yrot);
+  v = RotateY(v, -camera.yrot);
+  if (point) v = {v[0] + camera.pan[0], v[1] + camera.pan[1], v[2] + camera.pan[2]};
+  return v;
 }
 
 double Dot(const Vec& a, const Vec& b) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; }

@@ -140,7 +140,7 @@ void Studio::Draw(int width, int height) const {
   drawnWidth_ = Width;
   drawnHeight_ = Height;
   camera_.Apply();
-  DrawScene(settings_, grown_);
+  DrawScene(settings_, grown_, camera_.pan);
   if (selected_) DrawSelection(settings_, *selected_);
 }
 
@@ -244,4 +244,11 @@ bool Studio::Redo() {
   Apply(*forward);
   Select(selected_);
   return settings_ == *forward;
+}
+
+bool Studio::FrameSelected() {
+  if (!selected_) return false;
+  const GardenPlantSpec& plant = settings_.garden.plants[*selected_];
+  camera_.Frame(plant.position, 3 * plant.scale);
+  return true;
 }

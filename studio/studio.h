@@ -66,6 +66,8 @@ class Studio {
   void SetTriangleBudget(std::uint64_t triangles) { budget_ = triangles; }
 
   Camera& View() { return camera_; }
+  // Turns the view about the selected plant and brings it near (F).
+  bool FrameSelected();
   const Camera& View() const { return camera_; }
 
   // Draws the scene into the bottom-left width x height of the drawable.

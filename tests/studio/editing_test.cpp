@@ -170,3 +170,36 @@ TEST_F(StudioTest, TheViewsRayFindsTheGroundPointAndThePlantUnderThePointer) {
 }
 
 }  // namespace
+
+namespace {
+
+using studiotest::StudioTest;
+
+// A panned view turns about another garden point: the ray under a pixel
+// still meets the ground where the drawn frame puts it, and F brings the
+// selected plant under the middle of the view.
+TEST_F(StudioTest, APannedViewPicksWhatItShows) {
+  studio->Select(9);  // Canna[2] at (6, 0, 3)
+  ASSERT_TRUE(studio->FrameSelected());
+  Camera camera = studio->View();
+  camera.yrot = 40;
+  camera.Pan(30, -20, 600);
+  studio->View() = camera;
+  studio->Draw(780, 600);
+  const CaptureMatrix mv = CapturedMatrix(GL_MODELVIEW), pr = CapturedMatrix(GL_PROJECTION);
+  const std::array<float, 3> p{6, 0, 3};
+  double eye[4], clip[4];
+  for (int r = 0; r < 4; ++r) eye[r] = mv.m[r] * p[0] + mv.m[4 + r] * p[1] + mv.m[8 + r] * p[2] + mv.m[12 + r];
+  for (int r = 0; r < 4; ++r) clip[r] = pr.m[r] * eye[0] + pr.m[4 + r] * eye[1] + pr.m[8 + r] * eye[2] + pr.m[12 + r] * eye[3];
+  const double px = (clip[0] / clip[3] + 1) / 2 * 780, py = (1 - clip[1] / clip[3]) / 2 * 600;
+  EXPECT_GT(px, 0);
+  EXPECT_LT(px, 780);
+  const ViewRay ray = RayAt(camera, static_cast<int>(px), static_cast<int>(py), 780, 600);
+  const std::optional<std::array<float, 3>> ground = GroundPoint(ray);
+  ASSERT_TRUE(ground);
+  EXPECT_NEAR((*ground)[0], 6, 0.1);
+  EXPECT_NEAR((*ground)[2], 3, 0.1);
+  EXPECT_EQ(PlantAt(studio->Settings().garden, ray), 9u);
+}
+
+}  // namespace
