@@ -64,8 +64,8 @@ std::string CheckRange(const std::string& path, double v, double lo, double hi) 
   return {};
 }
 
-GardenPlantSpec DemoPlant(const char* kind, const char* name, float x, float z, float scale) {
-  GardenPlantSpec p = *NewPlant(kind, {x, 0, z});
+GardenPlant DemoPlant(const char* kind, const char* name, float x, float z, float scale) {
+  GardenPlant p = *NewPlant(kind, {x, 0, z});
   p.name = name;
   p.scale = scale;
   return p;
@@ -73,10 +73,10 @@ GardenPlantSpec DemoPlant(const char* kind, const char* name, float x, float z, 
 
 }  // namespace
 
-std::optional<GardenPlantSpec> NewPlant(const std::string& kind, std::array<float, 3> position) {
+std::optional<GardenPlant> NewPlant(const std::string& kind, std::array<float, 3> position) {
   const PlantKind* k = FindPlantKind(kind);
   if (!k) return std::nullopt;
-  GardenPlantSpec p;
+  GardenPlant p;
   p.kind = kind;
   p.position = position;
   p.quality = k->quality;
@@ -84,7 +84,7 @@ std::optional<GardenPlantSpec> NewPlant(const std::string& kind, std::array<floa
   return p;
 }
 
-bool SameGrowth(const GardenPlantSpec& a, const GardenPlantSpec& b) {
+bool SameGrowth(const GardenPlant& a, const GardenPlant& b) {
   return a.kind == b.kind && a.quality == b.quality && a.levels == b.levels && a.seed == b.seed;
 }
 
@@ -106,7 +106,7 @@ const Garden& DemoGarden() {
   return garden;
 }
 
-std::string ValidatePlant(const GardenPlantSpec& plant, const std::string& path) {
+std::string ValidatePlant(const GardenPlant& plant, const std::string& path) {
   const PlantKind* kind = FindPlantKind(plant.kind);
   if (!kind) {
     if (std::string e = CheckText(plant.kind); !e.empty()) return path + ".kind: " + e;
@@ -145,7 +145,7 @@ std::string ValidateGarden(const Garden& garden) {
 }
 
 std::string PlantLabel(const Garden& garden, std::size_t index) {
-  const GardenPlantSpec& p = garden.plants.at(index);
+  const GardenPlant& p = garden.plants.at(index);
   return p.name.empty() ? p.kind + " " + std::to_string(index) : p.name;
 }
 

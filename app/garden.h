@@ -33,7 +33,7 @@ struct GardenGround {
   bool operator==(const GardenGround&) const = default;
 };
 
-struct GardenPlantSpec {
+struct GardenPlant {
   std::string kind;                        // a PlantKinds() name ("fig")
   std::string name;                        // shown in reports and exports; may be empty
   std::array<float, 3> position{0, 0, 0};  // where its foot stands
@@ -42,7 +42,7 @@ struct GardenPlantSpec {
   std::int32_t quality = 0;                // the generator's Quality
   std::int32_t levels = -1;                // its NumLevel; -1 for a kind without levels
   std::optional<std::int32_t> seed;        // its own random seed, or the garden's sequence
-  bool operator==(const GardenPlantSpec&) const = default;
+  bool operator==(const GardenPlant&) const = default;
 };
 
 struct Garden {
@@ -50,17 +50,17 @@ struct Garden {
   std::int32_t seed = 0;   // the garden's sequence; 0 is the demo's
   GardenGround ground;
   std::int32_t lod = 0;    // level of detail, 0 (exact) .. kMaxLod
-  std::vector<GardenPlantSpec> plants;
+  std::vector<GardenPlant> plants;
   bool operator==(const Garden&) const = default;
 };
 
 // A plant of `kind` with the kind's default arguments at `position`
 // (nullopt for an unknown kind).
-std::optional<GardenPlantSpec> NewPlant(const std::string& kind, std::array<float, 3> position = {0, 0, 0});
+std::optional<GardenPlant> NewPlant(const std::string& kind, std::array<float, 3> position = {0, 0, 0});
 
 // Whether two plants grow the same shape from the same random draws: the
 // same kind, arguments and seed (placement and name aside).
-bool SameGrowth(const GardenPlantSpec& a, const GardenPlantSpec& b);
+bool SameGrowth(const GardenPlant& a, const GardenPlant& b);
 
 // The demo's garden: its ten plants with the catalogue's arguments, in the
 // order the demo grows them, placed as the demo places them.
@@ -72,7 +72,7 @@ std::string ValidateGarden(const Garden& garden);
 
 // The same for one plant, its field path starting with `path`
 // ("plants[3]").
-std::string ValidatePlant(const GardenPlantSpec& plant, const std::string& path);
+std::string ValidatePlant(const GardenPlant& plant, const std::string& path);
 
 // The name a plant goes by in reports and exports: its own, or its kind and
 // its place in the list ("fig 4") when it has none.

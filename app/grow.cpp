@@ -29,20 +29,20 @@ GrownGarden GrowGarden(const Garden& garden, const GrowOptions& options) {
   SeedRandom(garden.seed);
   for (std::size_t i = 0; i < garden.plants.size(); ++i) {
     if (!GrowsPlant(garden, options.only, i)) continue;
-    const GardenPlantSpec& spec = garden.plants[i];
-    const PlantKind* kind = FindPlantKind(spec.kind);
+    const GardenPlant& entry = garden.plants[i];
+    const PlantKind* kind = FindPlantKind(entry.kind);
     if (!kind) continue;
     GrownPlant& plant = grown.plants[i];
     const std::uint64_t draws = RandomDraws();
     const std::size_t lists = PlantLists().size();
-    if (spec.seed) {
+    if (entry.seed) {
       const RandomState garden_sequence = SaveRandom();
-      SeedRandom(*spec.seed);
-      kind->grow(plant.list, spec.quality, spec.levels);
+      SeedRandom(*entry.seed);
+      kind->grow(plant.list, entry.quality, entry.levels);
       plant.draws = RandomDraws() - draws;
       RestoreRandom(garden_sequence);
     } else {
-      kind->grow(plant.list, spec.quality, spec.levels);
+      kind->grow(plant.list, entry.quality, entry.levels);
       plant.draws = RandomDraws() - draws;
     }
     plant.lists = PlantLists().size() - lists;
@@ -58,7 +58,7 @@ void DrawGround(const GardenGround& ground) {
   Quad(-h, 0, -h, h, 0, -h, -h, 0, h, h, 0, h, ground.repeat, ground.repeat);
 }
 
-void DrawPlacedPlant(const GardenPlantSpec& plant, GLuint list) {
+void DrawPlacedPlant(const GardenPlant& plant, GLuint list) {
   glPushMatrix();
   glTranslatef(plant.position[0], plant.position[1], plant.position[2]);
   if (plant.rotation != 0) glRotatef(plant.rotation, 0, 1, 0);

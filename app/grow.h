@@ -48,7 +48,7 @@ void DrawGround(const GardenGround& ground);
 
 // One plant's list at its place: translation, then the turn about y and the
 // uniform scale when they are not 0 and 1.
-void DrawPlacedPlant(const GardenPlantSpec& plant, GLuint list);
+void DrawPlacedPlant(const GardenPlant& plant, GLuint list);
 
 // The ground, then every standing plant in the garden's order, then every
 // ground cover; lists[i] is plant i's list (0 draws nothing).

@@ -61,7 +61,7 @@ GardenSetAside::GardenSetAside()
       tgaSlots_(std::move(TextureTGA2)),
       minFilter_(GL_Min_Filter),
       magFilter_(GL_Mag_Filter) {
-  for (const GardenPlantSpec& p : DemoGarden().plants) plantIds_.push_back(*DemoPlantList(p.name));
+  for (const GardenPlant& p : DemoGarden().plants) plantIds_.push_back(*DemoPlantList(p.name));
   ResetGardenPlants();
   ResetTextureSlots();
 }

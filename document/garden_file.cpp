@@ -68,7 +68,7 @@ void Print(const OrderedJson& value, std::size_t indent, std::string& out) {
   out += std::string(indent, ' ') + (value.is_object() ? "}" : "]");
 }
 
-OrderedJson PlantValue(const GardenPlantSpec& plant) {
+OrderedJson PlantValue(const GardenPlant& plant) {
   OrderedJson p;
   p["kind"] = plant.kind;
   p["name"] = plant.name;
@@ -183,7 +183,7 @@ std::string ReadGround(const Json& v, const std::string& path, GardenGround& out
   return {};
 }
 
-std::string ReadPlant(const Json& v, const std::string& path, GardenPlantSpec& out) {
+std::string ReadPlant(const Json& v, const std::string& path, GardenPlant& out) {
   if (!v.is_object()) return Expected(path, "an object", v);
   if (std::string e =
           CheckMembers(v, path, {"kind", "name", "position", "rotation", "scale", "quality", "levels", "seed"});
@@ -197,7 +197,7 @@ std::string ReadPlant(const Json& v, const std::string& path, GardenPlantSpec& o
   // An unknown kind is read with no defaults and refused by ValidateGarden,
   // in its turn among the other plants' values.
   const PlantKind* kind = FindPlantKind(kindName);
-  GardenPlantSpec p = kind ? *NewPlant(kindName) : GardenPlantSpec{};
+  GardenPlant p = kind ? *NewPlant(kindName) : GardenPlant{};
   p.kind = kindName;
   if (kind && !kind->HasLevels() && v.contains("levels")) {
     return MemberPath(path, "levels") + ": a " + kindName + " has no levels";
@@ -217,14 +217,14 @@ std::string ReadPlant(const Json& v, const std::string& path, GardenPlantSpec& o
   return {};
 }
 
-std::string ReadPlants(const Json& v, const std::string& path, std::vector<GardenPlantSpec>& out) {
+std::string ReadPlants(const Json& v, const std::string& path, std::vector<GardenPlant>& out) {
   if (!v.is_array()) return Expected(path, "an array", v);
   // Refused before reading, so that a huge list is not built only to be
   // refused by ValidateGarden (which says the same).
   if (v.size() > kMaxPlants) {
     return path + ": " + std::to_string(v.size()) + " plants are more than " + std::to_string(kMaxPlants);
   }
-  std::vector<GardenPlantSpec> plants(v.size());
+  std::vector<GardenPlant> plants(v.size());
   for (std::size_t i = 0; i < v.size(); ++i) {
     if (std::string e = ReadPlant(v[i], ElementPath(path, i), plants[i]); !e.empty()) return e;
   }
@@ -243,7 +243,7 @@ nlohmann::ordered_json GardenToJsonValue(const Garden& garden) {
   g["lod"] = garden.lod;
   g["ground"] = {{"size", FloatValue(garden.ground.size)}, {"repeat", FloatValue(garden.ground.repeat)}};
   g["plants"] = OrderedJson::array();
-  for (const GardenPlantSpec& plant : garden.plants) g["plants"].push_back(PlantValue(plant));
+  for (const GardenPlant& plant : garden.plants) g["plants"].push_back(PlantValue(plant));
   return g;
 }
 

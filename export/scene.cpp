@@ -243,10 +243,10 @@ std::string BuildGardenScene(const SceneRequest& request, GardenScene& scene) {
         PlantMesh mesh;
         mesh.name = PlantLabel(garden, i);
         if (!grow.only) {
-          const GardenPlantSpec& spec = garden.plants[i];
-          mesh.translation = spec.position;
-          mesh.rotation = spec.rotation;
-          mesh.scale = spec.scale;
+          const GardenPlant& entry = garden.plants[i];
+          mesh.translation = entry.position;
+          mesh.rotation = entry.rotation;
+          mesh.scale = entry.scale;
         }
         scene.plants.push_back(std::move(mesh));
       }

@@ -107,7 +107,7 @@ std::string ResolveGarden(const GardenOptions& o, Garden& garden) {
       if (g.plants.size() > 20) known += ", ...";
       return "--plant: no plant '" + o.plant + "' in the garden" + (known.empty() ? "" : " (" + known + ")");
     }
-    GardenPlantSpec& plant = g.plants[*index];
+    GardenPlant& plant = g.plants[*index];
     if (o.quality) plant.quality = *o.quality;
     if (o.levels) {
       if (plant.levels < 0) return "--levels: " + o.plant + " (a " + plant.kind + ") has no levels";

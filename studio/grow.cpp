@@ -23,7 +23,7 @@ void DrawScene(const StudioSettings& settings, const GrownGarden& grown, const s
 
 void DrawSelection(const StudioSettings& settings, std::size_t index) {
   if (ScenePlant(settings) || index >= settings.garden.plants.size()) return;
-  const GardenPlantSpec& plant = settings.garden.plants[index];
+  const GardenPlant& plant = settings.garden.plants[index];
   constexpr int kSteps = 48;
   const float radius = 0.8f * plant.scale;
   glPushAttrib(GL_ENABLE_BIT | GL_CURRENT_BIT);

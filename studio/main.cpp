@@ -115,7 +115,7 @@ struct ViewMouse {
         if (e.button.button == SDL_BUTTON_LEFT) {
           if (pressed && travel < 4) Click(studio, panel, e.button.x, e.button.y, viewWidth, viewHeight);
           if (carrying && travel >= 4 && studio.Selected()) {
-            const GardenPlantSpec& p = studio.Settings().garden.plants[*studio.Selected()];
+            const GardenPlant& p = studio.Settings().garden.plants[*studio.Selected()];
             char where[64];
             std::snprintf(where, sizeof where, " to %.2f %.2f", p.position[0], p.position[2]);
             Announce("studio: moved " + PlantLabel(studio.Settings().garden, *studio.Selected()) + where);
@@ -130,7 +130,7 @@ struct ViewMouse {
         if (carrying && travel >= 4) {
           const ViewRay ray = RayAt(camera, e.motion.x, e.motion.y, viewWidth, viewHeight);
           if (const std::optional<std::array<float, 3>> ground = GroundPoint(ray)) {
-            studio.EditSelected([&ground](GardenPlantSpec& p) {
+            studio.EditSelected([&ground](GardenPlant& p) {
               p.position[0] = (*ground)[0];
               p.position[2] = (*ground)[2];
             });

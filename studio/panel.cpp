@@ -115,7 +115,7 @@ bool CallsSection(PanelState& state, StudioSettings& next) {
   ImGui::TableSetupColumn("levels");
   ImGui::TableHeadersRow();
   for (std::size_t i = 0; i < next.garden.plants.size(); ++i) {
-    GardenPlantSpec& plant = next.garden.plants[i];
+    GardenPlant& plant = next.garden.plants[i];
     const PlantKind* kind = FindPlantKind(plant.kind);
     const std::string label = PlantLabel(next.garden, i);
     ImGui::PushID(static_cast<int>(i));

@@ -69,7 +69,7 @@ void SelectedPlant(Studio& studio, PanelState& state) {
     return;
   }
   const std::size_t index = *studio.Selected();
-  GardenPlantSpec plant = studio.Settings().garden.plants[index];
+  GardenPlant plant = studio.Settings().garden.plants[index];
   const PlantKind* kind = FindPlantKind(plant.kind);
   bool changed = false;
   ImGui::Text("plant %zu: a %s", index, plant.kind.c_str());
@@ -109,7 +109,7 @@ void SelectedPlant(Studio& studio, PanelState& state) {
     }
   }
   if (changed) {
-    AnnounceChange(studio, studio.EditSelected([&plant](GardenPlantSpec& p) { p = plant; }));
+    AnnounceChange(studio, studio.EditSelected([&plant](GardenPlant& p) { p = plant; }));
   }
   if (ImGui::Button("Duplicate")) AnnounceChange(studio, studio.DuplicateSelected());
   NoteWidget(state, "Duplicate");

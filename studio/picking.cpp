@@ -76,7 +76,7 @@ std::optional<std::size_t> PlantAt(const Garden& garden, const ViewRay& ray) {
   std::optional<std::size_t> best;
   double bestReach = std::numeric_limits<double>::infinity();
   for (std::size_t i = 0; i < garden.plants.size(); ++i) {
-    const GardenPlantSpec& p = garden.plants[i];
+    const GardenPlant& p = garden.plants[i];
     const double scale = p.scale;
     const double distance = DistanceToUpright(ray, {p.position[0], p.position[1], p.position[2]}, 3 * scale);
     const double reach = distance / (0.8 * scale);  // how far out of its reach, as a share of it

@@ -191,7 +191,7 @@ void Studio::Select(std::optional<std::size_t> plant) {
 }
 
 bool Studio::AddPlant(const std::string& kind, std::array<float, 3> position) {
-  std::optional<GardenPlantSpec> plant = NewPlant(kind, position);
+  std::optional<GardenPlant> plant = NewPlant(kind, position);
   if (!plant) {
     message_ = "refused: '" + kind + "' is not a plant kind";
     return false;
@@ -206,7 +206,7 @@ bool Studio::AddPlant(const std::string& kind, std::array<float, 3> position) {
 bool Studio::DuplicateSelected() {
   if (!selected_) return false;
   StudioSettings next = settings_;
-  GardenPlantSpec copy = next.garden.plants[*selected_];
+  GardenPlant copy = next.garden.plants[*selected_];
   copy.position[0] += 1;
   if (!copy.name.empty()) copy.name += " copy";
   next.garden.plants.push_back(copy);
@@ -248,7 +248,7 @@ bool Studio::Redo() {
 
 bool Studio::FrameSelected() {
   if (!selected_) return false;
-  const GardenPlantSpec& plant = settings_.garden.plants[*selected_];
+  const GardenPlant& plant = settings_.garden.plants[*selected_];
   camera_.Frame(plant.position, 3 * plant.scale);
   return true;
 }

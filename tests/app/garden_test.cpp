@@ -84,8 +84,8 @@ class GardenGrowth : public ::testing::Test {
     return out;
   }
 
-  static GardenPlantSpec Plant(const char* kind, std::array<float, 3> at, std::optional<std::int32_t> seed = {}) {
-    GardenPlantSpec p = *NewPlant(kind, at);
+  static GardenPlant Plant(const char* kind, std::array<float, 3> at, std::optional<std::int32_t> seed = {}) {
+    GardenPlant p = *NewPlant(kind, at);
     p.quality = 6;
     if (p.levels > 3) p.levels = 3;
     p.seed = seed;
@@ -96,7 +96,7 @@ class GardenGrowth : public ::testing::Test {
 // A plant with its own seed has one shape whatever stands before or after
 // it and wherever it stands.
 TEST_F(GardenGrowth, APlantWithItsOwnSeedKeepsItsShape) {
-  const GardenPlantSpec fig = Plant("fig", {0, 0, 0}, 42);
+  const GardenPlant fig = Plant("fig", {0, 0, 0}, 42);
   Garden alone;
   alone.plants = {fig};
   const std::vector<float> shape = Shape(alone, 0);
@@ -104,7 +104,7 @@ TEST_F(GardenGrowth, APlantWithItsOwnSeedKeepsItsShape) {
 
   Garden crowded;
   crowded.seed = 9;
-  GardenPlantSpec moved = fig;
+  GardenPlant moved = fig;
   moved.position = {4, 0, -3};
   moved.rotation = 90;
   moved.scale = 2;
@@ -167,11 +167,11 @@ TEST_F(GardenGrowth, GrowingOnePlantGrowsWhatItNeeds) {
 TEST_F(GardenGrowth, DrawingPlacesPlantsAndPutsGroundCoversLast) {
   Garden g;
   g.ground.size = 0;
-  GardenPlantSpec grass = *NewPlant("grass");
-  GardenPlantSpec fig = *NewPlant("fig", {1, 2, 3});
+  GardenPlant grass = *NewPlant("grass");
+  GardenPlant fig = *NewPlant("fig", {1, 2, 3});
   fig.rotation = 30;
   fig.scale = 2;
-  GardenPlantSpec cane = *NewPlant("cane", {4, 0, 0});
+  GardenPlant cane = *NewPlant("cane", {4, 0, 0});
   g.plants = {grass, fig, cane};
   SetCaptureLogging(true);
   ClearCaptureLog();

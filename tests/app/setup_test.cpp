@@ -67,7 +67,7 @@ TEST_F(GardenRebuilds, DeletingTheGardenLeavesNoListOrTexture) {
 TEST_F(GardenRebuilds, AGardenSetAsideComesBackWhole) {
   OpenGL_CreateList();
   std::vector<std::vector<float>> plants;
-  for (const GardenPlantSpec& p : DemoGarden().plants) plants.push_back(Emitted(*DemoPlantList(p.name)));
+  for (const GardenPlant& p : DemoGarden().plants) plants.push_back(Emitted(*DemoPlantList(p.name)));
   const GLuint fig = Fico;
   const std::vector<GLuint> lists = PlantLists();
   const auto labels = ListLabels();

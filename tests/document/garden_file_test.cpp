@@ -94,7 +94,7 @@ TEST(ShippedGardens, GroveHasEveryKindEachWithItsOwnSeed) {
   ASSERT_EQ(grove.plants.size(), 100u);
   std::set<std::string> kinds;
   std::set<std::int32_t> seeds;
-  for (const GardenPlantSpec& p : grove.plants) {
+  for (const GardenPlant& p : grove.plants) {
     kinds.insert(p.kind);
     ASSERT_TRUE(p.seed.has_value());
     seeds.insert(*p.seed);
@@ -155,8 +155,8 @@ TEST(GardenToJson, WritesTheNormalizedText) {
   garden.title = "Två \"träd\"";
   garden.seed = -3;
   garden.ground = {.size = 20.5f, .repeat = 4};
-  GardenPlantSpec grass = *NewPlant("grass", {0.1f, 0, -2});
-  GardenPlantSpec fig = *NewPlant("fig", {1, 2.5f, 3});
+  GardenPlant grass = *NewPlant("grass", {0.1f, 0, -2});
+  GardenPlant fig = *NewPlant("fig", {1, 2.5f, 3});
   fig.name = "Fico";
   fig.rotation = -90;
   fig.scale = 1.4f;
@@ -237,7 +237,7 @@ TEST(ParseGarden, FillsWhatIsLeftOutWithDefaults) {
   EXPECT_EQ(garden.ground, GardenGround{});
   ASSERT_EQ(garden.plants.size(), 2u);
   EXPECT_EQ(garden.plants[0], *NewPlant("cane"));
-  GardenPlantSpec fig = *NewPlant("fig");
+  GardenPlant fig = *NewPlant("fig");
   fig.seed = -5;
   fig.quality = 3;  // 3.0 is the whole number 3
   EXPECT_EQ(garden.plants[1], fig);

@@ -43,7 +43,7 @@ Garden HostileGarden() {
   };
   float x = 0;
   for (const auto& [kind, name] : plants) {
-    GardenPlantSpec p = *NewPlant(kind, {x, 0, 0});
+    GardenPlant p = *NewPlant(kind, {x, 0, 0});
     x += 2;
     p.name = name;
     p.quality = 4;

@@ -88,7 +88,7 @@ void BuildDemoGarden() {
 // emits after the ground's primitives.
 Emitted FrameOfOnePlant(std::size_t keep) {
   std::vector<GLuint> saved;
-  for (const GardenPlantSpec& p : DemoGarden().plants) saved.push_back(*DemoPlantList(p.name));
+  for (const GardenPlant& p : DemoGarden().plants) saved.push_back(*DemoPlantList(p.name));
   ResetDemoPlantLists();
   glMatrixMode(GL_MODELVIEW);
   glLoadIdentity();
@@ -207,7 +207,7 @@ TEST(ExportScene, QualityAndLevelsRebuildOnePlant) {
     SCOPED_TRACE(std::string(c.plant) + " quality " + std::to_string(c.quality) + " levels " + std::to_string(c.levels));
     SceneRequest r;
     r.plant = c.plant;
-    GardenPlantSpec& plant = r.garden.plants[*FindPlant(r.garden, c.plant)];
+    GardenPlant& plant = r.garden.plants[*FindPlant(r.garden, c.plant)];
     if (c.quality) plant.quality = c.quality;
     if (c.levels) plant.levels = c.levels;
     const GardenScene one = Scene(r);

@@ -170,7 +170,7 @@ TEST_F(StudioTest, RefusedChangesLeaveTheGarden) {
 // is measured from the lists in moments and refused, never built or drawn.
 TEST_F(StudioTest, TheLargestGardenIsRefusedAtOnce) {
   StudioSettings huge;
-  for (GardenPlantSpec& p : huge.garden.plants) {
+  for (GardenPlant& p : huge.garden.plants) {
     const PlantKind* kind = FindPlantKind(p.kind);
     p.quality = kMaxQuality;
     p.levels = kind->HasLevels() ? kind->maxLevels : -1;

@@ -72,8 +72,8 @@ TEST_F(StudioTest, ComposeAndUndoEachStep) {
   ASSERT_EQ(studio->Settings().garden.plants.size(), 11u);
   EXPECT_EQ(studio->Selected(), 10u);
   EXPECT_EQ(Positions(LivePlant(*studio, 1)), fig) << "an added plant comes last and changes no other";
-  ASSERT_TRUE(studio->EditSelected([](GardenPlantSpec& p) { p.rotation = 45; }));
-  ASSERT_TRUE(studio->EditSelected([](GardenPlantSpec& p) { p.position = {4, 0, -1}; }));
+  ASSERT_TRUE(studio->EditSelected([](GardenPlant& p) { p.rotation = 45; }));
+  ASSERT_TRUE(studio->EditSelected([](GardenPlant& p) { p.position = {4, 0, -1}; }));
   studio->Settle();
   ASSERT_TRUE(studio->DuplicateSelected());
   studio->Settle();

@@ -24,7 +24,7 @@ namespace {
 // The demo's plants by name, in the garden's order.
 std::vector<std::string> DemoPlantNames() {
   std::vector<std::string> names;
-  for (const GardenPlantSpec& p : DemoGarden().plants) names.push_back(p.name);
+  for (const GardenPlant& p : DemoGarden().plants) names.push_back(p.name);
   return names;
 }
 
