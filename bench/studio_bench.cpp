@@ -1,7 +1,8 @@
 // The studio's benchmarks on Mesa (an offscreen context, no window): the
-// time from a change at the catalogue's parameters to the changed garden
-// on screen, the panel's share of the studio's frame, and the studio's
-// frame at level 0 against the demo's frame of the same garden.
+// time from a change to the changed garden on screen (the seed, which grows
+// every plant again, and one plant moved), the frame that draws only the
+// panel over the kept garden picture, and the studio's garden frame at
+// level 0 against the demo's frame of the same garden.
 //
 //   studio_bench [--frames N] [--runs N]
 //
@@ -26,6 +27,7 @@
 #include "studio/frame_times.h"
 #include "studio/panel.h"
 #include "studio/studio.h"
+#include "studio/view_cache.h"
 #include "window/wndproc.h"
 
 namespace {
@@ -110,17 +112,29 @@ int main(int argc, char** argv) {
       return 1;
     }
     PanelState panel;
-    FrameTimes times;
-    auto studioFrame = [&] {
+    StudioFrameTimes times;
+    ViewCache cache;
+    // One frame of the studio's window, as its loop draws it: the garden
+    // when its picture changed (or `redraw`), else the kept picture; then
+    // the panel.
+    auto windowFrame = [&](bool redraw) {
       ImGui_ImplOpenGL2_NewFrame();
       io.DeltaTime = 1.0f / 60;
       ImGui::NewFrame();
       DrawPanel(studio, panel, times, kViewWidth, kPanelWidth, kHeight);
       ImGui::Render();
-      studio.Draw(kViewWidth, kHeight);
+      const ViewKey key{.scene = studio.SceneVersion(), .selected = studio.Selected(), .camera = studio.View(),
+                        .width = kViewWidth, .height = kHeight};
+      if (redraw || !cache.Holds(key)) {
+        studio.Draw(kViewWidth, kHeight);
+        cache.Keep(key);
+      } else {
+        cache.Show();
+      }
       ImGui_ImplOpenGL2_RenderDrawData(ImGui::GetDrawData());
     };
-    auto viewOnly = [&] { studio.Draw(kViewWidth, kHeight); };
+    auto gardenFrame = [&] { windowFrame(true); };
+    auto panelFrame = [&] { windowFrame(false); };
     auto demoFrame = [] {
       Width = kViewWidth;
       Height = kHeight;
@@ -128,42 +142,56 @@ int main(int argc, char** argv) {
       OpenGL_Draw();
     };
 
-    // A change at the catalogue's parameters, to the frame that shows it:
-    // the seed goes from 0 to 1 and back, each a whole garden grown again.
-    for (int i = 0; i < 5; ++i) Frame(studioFrame);
-    std::vector<double> change, measure, build, frame;
+    // A change to the frame that shows it, as Studio::ScreenMs counts it.
+    // The seed goes from 0 to 1 and back, each a whole garden grown again;
+    // the selected plant moves by a tenth of a unit, as a drag moves it.
+    for (int i = 0; i < 5; ++i) Frame(gardenFrame);
+    std::vector<double> change, measure, build, moved;
     for (int i = 0; i < runs; ++i) {
       StudioSettings next = studio.Settings();
       next.garden.seed = next.garden.seed == 0 ? 1 : 0;
       glFinish();
-      const double t0 = Now();
       studio.Apply(next);
-      const double applied = Now();
-      Frame(studioFrame);
-      const double shown = Now();
-      change.push_back(shown - t0);
+      Frame(panelFrame);
+      studio.Shown();
+      change.push_back(studio.ScreenMs());
       measure.push_back(studio.MeasureMs());
       build.push_back(studio.BuildMs());
-      frame.push_back(shown - applied);
     }
     studio.ShowDemoGarden();
+    studio.Select(0);
+    for (int i = 0; i < runs; ++i) {
+      glFinish();
+      studio.EditSelected([i](GardenPlant& p) { p.position[0] += i % 2 ? -0.1f : 0.1f; });
+      Frame(panelFrame);
+      studio.Shown();
+      moved.push_back(studio.ScreenMs());
+    }
+    studio.Select(std::nullopt);
+    studio.ShowDemoGarden();
 
-    const auto [view, withPanel] = FrameMedians(frames, viewOnly, studioFrame);
-    const auto [demo, studioMs] = FrameMedians(frames, demoFrame, studioFrame);
+    const auto [panelMs, gardenMs] = FrameMedians(frames, panelFrame, gardenFrame);
+    // The demo's frame draws its named lists: they are the studio's, grown
+    // from the same garden.
+    const Garden& shown = studio.Settings().garden;
+    for (std::size_t i = 0; i < shown.plants.size(); ++i) {
+      if (GLuint* list = DemoPlantList(shown.plants[i].name)) *list = studio.Grown().plants[i].list;
+    }
+    const auto [demo, studioMs] = FrameMedians(frames, demoFrame, gardenFrame);
 
     std::printf("renderer: %s\n", reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
     std::printf("garden: %s triangles per frame, view %dx%d beside a %d-pixel panel\n",
                 GroupedNumber(studio.Figures().triangles).c_str(), kViewWidth, kHeight, kPanelWidth);
     std::printf("| measure | value | target |\n|---|---|---|\n");
-    std::printf("| change to screen (seed 0 <-> 1, whole garden) | %.1f ms (measure %.1f + build %.1f + frame %.1f) "
+    std::printf("| change to screen (seed 0 <-> 1, whole garden) | %.1f ms (measure %.1f + build %.1f + frame) "
                 "| < 100 ms, %s |\n",
-                Median(change), Median(measure), Median(build), Median(frame),
-                Median(change) < 100 ? "met" : "**missed**");
-    const double share = (withPanel - view) / withPanel;
-    std::printf("| studio frame without / with the panel | %.1f / %.1f ms: panel %.1f %% | <= 10 %%, %s |\n", view,
-                withPanel, 100 * share, share <= 0.10 ? "met" : "**missed**");
-    std::printf("| demo frame / studio frame, level 0 | %.1f / %.1f ms: ratio %.3f | <= 1.1, %s |\n", demo, studioMs,
-                studioMs / demo, studioMs / demo <= 1.1 ? "met" : "**missed**");
+                Median(change), Median(measure), Median(build), Median(change) < 100 ? "met" : "**missed**");
+    std::printf("| change to screen (one plant moved) | %.1f ms | <= 100 ms, %s |\n", Median(moved),
+                Median(moved) <= 100 ? "met" : "**missed**");
+    std::printf("| panel frame while the garden is still / garden frame | %.1f / %.1f ms | <= 20 ms, %s |\n",
+                panelMs, gardenMs, panelMs <= 20 ? "met" : "**missed**");
+    std::printf("| demo frame / studio garden frame, level 0 | %.1f / %.1f ms: ratio %.3f | <= 1.1, %s |\n", demo,
+                studioMs, studioMs / demo, studioMs / demo <= 1.1 ? "met" : "**missed**");
   }
   ImGui_ImplOpenGL2_Shutdown();
   ImGui::DestroyContext();

@@ -273,6 +273,13 @@ void glReadPixels(GLint x, GLint y, GLsizei width, GLsizei height, GLenum format
   for (std::size_t row = 0; row < static_cast<std::size_t>(height); ++row) std::memset(dst + row * stride, 0, rowBytes);
 }
 
+// There is no framebuffer to copy from; the call is logged and leaves the
+// texture as it is.
+void glCopyTexSubImage2D(GLenum target, GLint level, GLint xoffset, GLint yoffset, GLint x, GLint y, GLsizei width,
+                         GLsizei height) {
+  Immediate(Op::glCopyTexSubImage2D, target, level, xoffset, yoffset, x, y, width, height);
+}
+
 void glFinish() { Immediate(Op::glFinish); }
 void glFlush() { Immediate(Op::glFlush); }
 void glEnableClientState(GLenum array) { Immediate(Op::glEnableClientState, array); SetClientState(array, true); }

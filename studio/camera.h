@@ -13,6 +13,8 @@ struct Camera {
   // turns about the origin. Nonzero only in the studio, after a pan.
   std::array<float, 3> pan{0, 0, 0};
 
+  bool operator==(const Camera&) const = default;
+
   // A left drag: one degree per pixel, across about y, up and down about x.
   void Turn(int dx, int dy);
   // A right drag: a fifth of a unit per pixel; down brings the garden nearer.

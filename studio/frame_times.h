@@ -20,3 +20,10 @@ class FrameTimes {
   std::size_t count_ = 0;
   std::size_t next_ = 0;
 };
+
+// The studio window's two kinds of frame: those that put the kept garden
+// picture back and draw the panel, and those that draw the garden too.
+struct StudioFrameTimes {
+  FrameTimes panel;
+  FrameTimes garden;
+};

@@ -20,6 +20,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <string>
 
 #include "export/folders.h"
@@ -32,6 +33,7 @@
 #include "studio/frame_times.h"
 #include "studio/panel.h"
 #include "studio/studio.h"
+#include "studio/view_cache.h"
 
 namespace {
 
@@ -207,6 +209,23 @@ void HandleKey(const SDL_KeyboardEvent& key, Studio& studio, PanelState& panel) 
   }
 }
 
+// Writes the Output page's confirmed file: the model, or the picture of the
+// view just drawn. Says how it went in the status area and on stdout.
+void WriteOutput(const Studio& studio, PanelState& panel) {
+  const bool model = panel.output == OutputKind::Model;
+  const std::string& path = model ? panel.exportPath : panel.picturePath;
+  const std::string error = model ? studio.Export(path, panel.allLevels) : studio.SavePicture(path);
+  SetStatus(panel, error.empty() ? "wrote " + path : error, error.empty() ? StatusKind::Done : StatusKind::Failed);
+  if (model) {
+    Announce(error.empty() ? "studio: exported " + path : "studio: export failed: " + error);
+  } else {
+    Announce(error.empty() ? "studio: picture " + path : "studio: picture failed: " + error);
+  }
+  panel.output.reset();
+  panel.outputConfirmed = false;
+  panel.outputWait = 0;
+}
+
 struct SdlWindow {
   SDL_Window* window = nullptr;
   SDL_GLContext context = nullptr;
@@ -262,7 +281,10 @@ int main(int argc, char** argv) {
     PanelState panel;
     panel.printWidgets = options.printWidgets;
     panel.printIn = options.printWidgets ? 3 : 0;
-    FrameTimes times;
+    StudioFrameTimes times;
+    ViewCache cache;
+    const std::unique_ptr<SDL_Cursor, decltype(&SDL_FreeCursor)> waitCursor(
+        SDL_CreateSystemCursor(SDL_SYSTEM_CURSOR_WAIT), SDL_FreeCursor);
     ViewMouse mouse;
     ImVec2 pointer(-1, -1);
     Uint16 mods = KMOD_NONE;
@@ -271,7 +293,6 @@ int main(int argc, char** argv) {
     // Frames still to draw after the last event: the panel settles over a
     // few frames, then the loop sleeps until something happens.
     int busy = 5;
-    auto last = std::chrono::steady_clock::now();
     while (!panel.quit) {
       int width = 0, height = 0;
       SDL_GL_GetDrawableSize(sdl.window, &width, &height);
@@ -330,6 +351,7 @@ int main(int argc, char** argv) {
         }
       }
       if (panel.quit) break;
+      const auto frameStart = std::chrono::steady_clock::now();
 
       ImGui_ImplOpenGL2_NewFrame();
       ImGui_ImplSDL2_NewFrame();
@@ -349,16 +371,38 @@ int main(int argc, char** argv) {
                 static_cast<float>(height));
       ImGui::Render();
 
-      studio.Draw(gardenWidth, height);
-      if (panel.pictureRequested) {
-        panel.pictureRequested = false;
-        const std::string error = studio.SavePicture(panel.picturePath);
-        panel.outputFailed = !error.empty();
-        panel.outputStatus = error.empty() ? "wrote " + panel.picturePath : error;
-        Announce(error.empty() ? "studio: picture " + panel.picturePath : "studio: picture failed: " + error);
+      // The garden is drawn only when its picture would differ from the kept
+      // one (and for a picture file, which is read from a fresh drawing).
+      const ViewKey key{.scene = studio.SceneVersion(), .selected = studio.Selected(), .camera = studio.View(),
+                        .width = gardenWidth, .height = height};
+      const bool pictureNow = panel.output == OutputKind::Picture && panel.outputConfirmed;
+      const bool drawGarden = !cache.Holds(key) || pictureNow;
+      if (drawGarden) {
+        studio.Draw(gardenWidth, height);
+        cache.Keep(key);
+      } else {
+        cache.Show();
       }
+      if (pictureNow) WriteOutput(studio, panel);
       ImGui_ImplOpenGL2_RenderDrawData(ImGui::GetDrawData());
       SDL_GL_SwapWindow(sdl.window);
+      if (drawGarden) {
+        glFinish();  // on screen, not just queued
+        studio.Shown();
+      }
+      // A model is written after a frame that says it is being written: the
+      // window shows that while the export runs.
+      if (panel.output == OutputKind::Model && panel.outputConfirmed) {
+        if (panel.outputWait == 0) {
+          SetStatus(panel, "exporting " + panel.exportPath + " ...", StatusKind::Busy);
+          panel.outputWait = 1;
+          busy = std::max(busy, 2);
+        } else {
+          SDL_SetCursor(waitCursor.get());
+          WriteOutput(studio, panel);
+          SDL_SetCursor(SDL_GetDefaultCursor());
+        }
+      }
       // A quiet moment ends an undo step: no widget held, no drag in the view.
       if (!ImGui::IsAnyItemActive() && !mouse.Active()) studio.Settle();
       if (const std::string now = WindowTitle(studio); now != title) {
@@ -366,9 +410,9 @@ int main(int argc, char** argv) {
         SDL_SetWindowTitle(sdl.window, title.c_str());
       }
 
-      const auto now = std::chrono::steady_clock::now();
-      times.Add(std::chrono::duration<double, std::milli>(now - last).count());
-      last = now;
+      const double frameMs =
+          std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - frameStart).count();
+      (drawGarden ? times.garden : times.panel).Add(frameMs);
       if (panel.printIn > 0 && --panel.printIn == 0) {
         for (const auto& [name, r] : panel.widgets) {
           std::string id = name;

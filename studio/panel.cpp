@@ -9,7 +9,9 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
+#include <utility>
 
 #include "app/plant_kinds.h"
 #include "plants/detail.h"
@@ -25,6 +27,11 @@ const ImVec4 kGood{0.55f, 0.9f, 0.55f, 1.0f};
 const ImVec4 kBad{1.0f, 0.45f, 0.4f, 1.0f};
 
 void Note(PanelState& state, const std::string& name) { NoteWidget(state, name); }
+// Remembers the last widget under `name` and gives it a tooltip.
+void Note(PanelState& state, const std::string& name, const char* tip) {
+  NoteWidget(state, name);
+  Tip(tip);
+}
 
 void NumberCell(std::uint64_t n, bool dim) {
   ImGui::TableNextColumn();
@@ -61,48 +68,39 @@ bool SceneSection(Studio& studio, PanelState& state, StudioSettings& next, bool&
     }
     ImGui::EndCombo();
   }
-  Note(state, "scene");
+  Note(state, "scene", "the whole garden, or one plant alone at the centre");
   // The seed is applied when typing ends (Return, Tab or a click
   // elsewhere), and only a whole number that fits.
   if (!state.seedEditing) state.seedText = std::to_string(next.garden.seed);
   ImGui::InputText("seed", &state.seedText, ImGuiInputTextFlags_CharsDecimal | ImGuiInputTextFlags_AutoSelectAll);
   state.seedEditing = ImGui::IsItemActive();
-  if (ImGui::IsItemHovered()) ImGui::SetTooltip("the garden's random seed; 0 grows the demo's garden");
+  Tip("the garden's random seed (0 grows the demo's garden); applied when you press Return or leave the field");
   if (ImGui::IsItemDeactivatedAfterEdit()) {
     errno = 0;
     char* end = nullptr;
     const long long value = std::strtoll(state.seedText.c_str(), &end, 10);
     if (state.seedText.empty() || *end != 0 || errno == ERANGE || value < INT32_MIN || value > INT32_MAX) {
-      state.seedError = "the seed must be a whole number from " + std::to_string(INT32_MIN) + " to " +
-                        std::to_string(INT32_MAX) + "; '" + state.seedText + "' is not";
-      Announce("studio: refused: " + state.seedError);
+      const std::string error = "the seed must be a whole number from " + std::to_string(INT32_MIN) + " to " +
+                                std::to_string(INT32_MAX) + "; '" + state.seedText + "' is not";
+      SetStatus(state, error, StatusKind::Failed);
+      Announce("studio: refused: " + error);
     } else if (static_cast<std::int32_t>(value) != next.garden.seed) {
-      state.seedError.clear();
       next.garden.seed = static_cast<std::int32_t>(value);
       changed = true;
-    } else {
-      state.seedError.clear();
     }
   }
   Note(state, "seed");
-  if (!state.seedError.empty()) {
-    ImGui::PushStyleColor(ImGuiCol_Text, kBad);
-    ImGui::TextWrapped("%s", state.seedError.c_str());
-    ImGui::PopStyleColor();
-  }
   int lod = next.garden.lod;
   if (ImGui::SliderInt("level of detail", &lod, 0, kMaxLod)) {
     next.garden.lod = lod;
     changed = true;
   }
-  if (ImGui::IsItemHovered()) ImGui::SetTooltip("0 draws every plant exactly; 1 and 2 lighter, from the same skeleton");
-  Note(state, "level of detail");
+  Note(state, "level of detail", "0 draws every plant exactly; 1 and 2 lighter, from the same skeleton");
   if (ImGui::Button("Demo garden")) demo = true;
-  Note(state, "Demo garden");
+  Note(state, "Demo garden", "the demo's ten plants, seed 0, level 0 (one step to undo)");
   ImGui::SameLine();
   if (ImGui::Button("Reset view")) studio.View().Reset();
-  if (ImGui::IsItemHovered()) ImGui::SetTooltip("the demo's start view (also undoes panning)");
-  Note(state, "Reset view");
+  Note(state, "Reset view", "the demo's start view (also undoes panning)");
   return changed;
 }
 
@@ -126,12 +124,12 @@ bool CallsSection(PanelState& state, StudioSettings& next) {
     ImGui::TableNextColumn();
     ImGui::SetNextItemWidth(-FLT_MIN);
     if (ImGui::SliderInt("##quality", &plant.quality, kMinQuality, kMaxQuality)) changed = true;
-    Note(state, "quality " + label);
+    Note(state, "quality " + label, "steps around each branch and leaf: more is rounder and costs more triangles");
     ImGui::TableNextColumn();
     if (kind && kind->HasLevels()) {
       ImGui::SetNextItemWidth(-FLT_MIN);
       if (ImGui::SliderInt("##levels", &plant.levels, 0, kind->maxLevels)) changed = true;
-      Note(state, "levels " + label);
+      Note(state, "levels " + label, "how many times the plant branches (or the cane grows a segment)");
     } else {
       ImGui::TextDisabled("none");
     }
@@ -141,7 +139,7 @@ bool CallsSection(PanelState& state, StudioSettings& next) {
   return changed;
 }
 
-void FiguresSection(Studio& studio, PanelState& state, const FrameTimes& times) {
+void FiguresSection(Studio& studio, PanelState& state, const StudioFrameTimes& times) {
   const GardenFigures& f = studio.Figures();
   if (ImGui::BeginTable("figures", 5, ImGuiTableFlags_SizingFixedFit | ImGuiTableFlags_RowBg)) {
     // Each number column as wide as the widest number it holds (the totals),
@@ -179,49 +177,100 @@ void FiguresSection(Studio& studio, PanelState& state, const FrameTimes& times) 
     Note(state, "triangles");
     ImGui::EndTable();
   }
+  if (studio.ScreenMs() >= 0) {
+    ImGui::Text("last change: %.0f ms to the screen", studio.ScreenMs());
+  } else {
+    ImGui::TextUnformatted("last change: none yet");
+  }
+  if (ImGui::IsItemHovered()) {
+    ImGui::SetTooltip("from the change to its picture on screen; of it, measuring the new scene took %.1f ms and "
+                      "building its lists %.1f ms",
+                      studio.MeasureMs(), studio.BuildMs());
+  }
+  ImGui::Text("panel frame: %.1f ms; garden picture: %.0f ms", times.panel.AverageMs(), times.garden.AverageMs());
+  if (ImGui::IsItemHovered()) {
+    ImGui::SetTooltip("the panel is drawn over a kept picture of the garden; the garden is drawn again only when "
+                      "it or the view changes");
+  }
+  int millions = static_cast<int>(studio.TriangleBudget() / 1'000'000);
+  ImGui::SetNextItemWidth(120);
+  if (ImGui::InputInt("triangle budget (millions)", &millions)) {
+    studio.SetTriangleBudget(static_cast<std::uint64_t>(std::clamp(millions, 1, kMaxBudgetMillions)) * 1'000'000);
+  }
+  Note(state, "budget",
+       "a change that would draw more triangles than this is refused, unless it lowers the load; a frame of "
+       "20 million takes seconds on a software driver");
+}
+
+void OutputSection(PanelState& state) {
+  ImGui::TextDisabled("the scene on show, as a model or as a picture of the view");
+  ImGui::SetNextItemWidth(220);
+  ImGui::InputText("model file", &state.exportPath, ImGuiInputTextFlags_AutoSelectAll);
+  Note(state, "model file", ".glb, .gltf (with its .bin and textures beside it), .obj (with .mtl), or .html (a page)");
+  ImGui::Checkbox("all levels", &state.allLevels);
+  Note(state, "all levels", "levels 0, 1 and 2 in one file (glTF: MSFT_lod), switched by distance");
+  ImGui::SameLine();
+  if (ImGui::Button("Export")) RequestOutput(state, OutputKind::Model);
+  Note(state, "Export", "writes the model file (asks before replacing one)");
+  ImGui::SetNextItemWidth(220);
+  ImGui::InputText("picture file", &state.picturePath, ImGuiInputTextFlags_AutoSelectAll);
+  Note(state, "picture file", "a PNG file of the view as it is now");
+  if (ImGui::Button("Save picture")) RequestOutput(state, OutputKind::Picture);
+  Note(state, "Save picture", "writes the picture file (asks before replacing one)");
+}
+
+// The panel's last line or two: what the last action said, and whether the
+// scene is over the triangle budget. Its height is fixed, so nothing above
+// moves when a message comes or goes.
+void StatusArea(const Studio& studio, PanelState& state) {
+  if (studio.Message() != state.studioMessage) {
+    state.studioMessage = studio.Message();
+    if (!state.studioMessage.empty()) SetStatus(state, state.studioMessage, StatusKind::Warning);
+  }
+  ImGui::Separator();
+  if (!state.status.empty()) {
+    const ImVec4 colour = state.statusKind == StatusKind::Done      ? kGood
+                          : state.statusKind == StatusKind::Warning ? kWarning
+                          : state.statusKind == StatusKind::Busy    ? ImVec4(0.6f, 0.8f, 1.0f, 1.0f)
+                                                                    : kBad;
+    ImGui::PushStyleColor(ImGuiCol_Text, colour);
+    ImGui::TextWrapped("%s", state.status.c_str());
+    ImGui::PopStyleColor();
+  }
+  NoteWidget(state, "status");
+  const GardenFigures& f = studio.Figures();
   if (f.triangles > studio.TriangleBudget()) {
     ImGui::PushStyleColor(ImGuiCol_Text, kWarning);
     ImGui::TextWrapped("The scene draws %s triangles, over the budget: only changes that lower the load are taken.",
                        GroupedNumber(f.triangles).c_str());
     ImGui::PopStyleColor();
   }
-  ImGui::Text("last change: measured %.1f ms, built %.1f ms", studio.MeasureMs(), studio.BuildMs());
-  ImGui::Text("frame: %.1f ms, %.1f frames per second", times.AverageMs(), times.Fps());
-  int millions = static_cast<int>(studio.TriangleBudget() / 1'000'000);
-  ImGui::SetNextItemWidth(120);
-  if (ImGui::InputInt("triangle budget (millions)", &millions)) {
-    studio.SetTriangleBudget(static_cast<std::uint64_t>(std::clamp(millions, 1, kMaxBudgetMillions)) * 1'000'000);
-  }
-  Note(state, "budget");
-}
-
-void OutputSection(Studio& studio, PanelState& state) {
-  ImGui::SetNextItemWidth(220);
-  ImGui::InputText("model file", &state.exportPath, ImGuiInputTextFlags_AutoSelectAll);
-  Note(state, "model file");
-  ImGui::Checkbox("all levels", &state.allLevels);
-  Note(state, "all levels");
-  ImGui::SameLine();
-  if (ImGui::Button("Export")) {
-    const std::string error = studio.Export(state.exportPath, state.allLevels);
-    state.outputFailed = !error.empty();
-    state.outputStatus = error.empty() ? "wrote " + state.exportPath : error;
-    Announce(error.empty() ? "studio: exported " + state.exportPath : "studio: export failed: " + error);
-  }
-  Note(state, "Export");
-  ImGui::SetNextItemWidth(220);
-  ImGui::InputText("picture file", &state.picturePath, ImGuiInputTextFlags_AutoSelectAll);
-  Note(state, "picture file");
-  if (ImGui::Button("Save picture")) state.pictureRequested = true;
-  Note(state, "Save picture");
-  if (!state.outputStatus.empty()) {
-    ImGui::PushStyleColor(ImGuiCol_Text, state.outputFailed ? kBad : kGood);
-    ImGui::TextWrapped("%s", state.outputStatus.c_str());
-    ImGui::PopStyleColor();
-  }
 }
 
 }  // namespace
+
+void Tip(const char* text) {
+  if (!ImGui::IsItemHovered()) return;
+  // Wrapped, so that a long tip stays inside a narrow window.
+  ImGui::BeginTooltip();
+  ImGui::PushTextWrapPos(ImGui::GetFontSize() * 24);
+  ImGui::TextUnformatted(text);
+  ImGui::PopTextWrapPos();
+  ImGui::EndTooltip();
+}
+
+void SetStatus(PanelState& state, std::string text, StatusKind kind) {
+  state.status = std::move(text);
+  state.statusKind = kind;
+}
+
+void RequestOutput(PanelState& state, OutputKind kind) {
+  const std::string& path = kind == OutputKind::Model ? state.exportPath : state.picturePath;
+  std::error_code ec;
+  state.output = kind;
+  state.outputConfirmed = !std::filesystem::exists(path, ec);
+  if (!state.outputConfirmed && state.printWidgets) state.printIn = 2;
+}
 
 void NoteWidget(PanelState& state, const std::string& name) {
   const ImVec2 min = ImGui::GetItemRectMin();
@@ -262,17 +311,22 @@ std::string DescribeScene(const Studio& studio) {
          " draws=" + std::to_string(f.draws) + " lists=" + std::to_string(f.lists) + " " + times;
 }
 
-void DrawPanel(Studio& studio, PanelState& state, const FrameTimes& times, float x, float width, float height) {
+void DrawPanel(Studio& studio, PanelState& state, const StudioFrameTimes& times, float x, float width, float height) {
   ImGui::SetNextWindowPos(ImVec2(x, 0));
   ImGui::SetNextWindowSize(ImVec2(width, height));
   ImGui::Begin("Garden studio", nullptr,
                ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoResize | ImGuiWindowFlags_NoCollapse |
                    ImGuiWindowFlags_NoSavedSettings | ImGuiWindowFlags_MenuBar);
   DrawMenuBar(studio, state);
+  // The pages scroll above a status area of three lines at the bottom.
+  const float statusHeight = 3 * ImGui::GetTextLineHeightWithSpacing() + ImGui::GetStyle().ItemSpacing.y;
+  ImGui::BeginChild("pages", ImVec2(0, -statusHeight));
+  std::string shown;
   if (ImGui::BeginTabBar("pages")) {
     const bool gardenOpen = ImGui::BeginTabItem("Garden");
     NoteWidget(state, "Garden tab");
     if (gardenOpen) {
+      shown = "Garden";
       StudioSettings next = studio.Settings();
       bool demo = false;
       bool changed = false;
@@ -283,26 +337,30 @@ void DrawPanel(Studio& studio, PanelState& state, const FrameTimes& times, float
         changed |= CallsSection(state, next);
       }
       if (changed || demo) AnnounceChange(studio, demo ? studio.ShowDemoGarden() : studio.Apply(next));
-      if (!studio.Message().empty()) {
-        ImGui::PushStyleColor(ImGuiCol_Text, kWarning);
-        ImGui::TextWrapped("%s", studio.Message().c_str());
-        ImGui::PopStyleColor();
-      }
       if (ImGui::CollapsingHeader("Figures", ImGuiTreeNodeFlags_DefaultOpen)) FiguresSection(studio, state, times);
-      if (ImGui::CollapsingHeader("Output", ImGuiTreeNodeFlags_DefaultOpen)) OutputSection(studio, state);
       ImGui::EndTabItem();
     }
     const bool plantsOpen = ImGui::BeginTabItem("Plants");
     NoteWidget(state, "Plants tab");
     if (plantsOpen) {
+      shown = "Plants";
       DrawPlantsTab(studio, state);
       ImGui::EndTabItem();
     }
-    // Its widgets are printed once the tab has been laid out.
-    if (plantsOpen && !state.plantsShown && state.printWidgets) state.printIn = 2;
-    state.plantsShown = plantsOpen;
+    const bool outputOpen = ImGui::BeginTabItem("Output");
+    NoteWidget(state, "Output tab");
+    if (outputOpen) {
+      shown = "Output";
+      OutputSection(state);
+      ImGui::EndTabItem();
+    }
     ImGui::EndTabBar();
   }
+  ImGui::EndChild();
+  // A page's widgets are printed once it has been laid out.
+  if (shown != state.shownPage && state.printWidgets) state.printIn = 2;
+  state.shownPage = shown;
+  StatusArea(studio, state);
   DrawDialogs(studio, state);
   ImGui::End();
 }

@@ -17,6 +17,11 @@
 enum class PendingAction { None, New, Open, Quit };
 // What the file dialog is open for.
 enum class FileDialog { None, Open, SaveAs };
+// What the status area says: an action done, failed, a warning, or work
+// under way.
+enum class StatusKind { Done, Failed, Warning, Busy };
+// The two files the Output page writes.
+enum class OutputKind { Model, Picture };
 
 struct PanelState {
   // The document.
@@ -36,18 +41,25 @@ struct PanelState {
   // The seed as typed, applied when typing ends.
   std::string seedText;
   bool seedEditing = false;
-  std::string seedError;
   bool showHelp = false;  // the keys (F1)
   bool printWidgets = false;
-  bool plantsShown = false;  // the Plants tab was drawn last frame
+  std::string shownPage;  // the tab drawn last frame
   int printIn = 0;  // frames until the next print; 0: none due
+
+  // The status area: the last action's outcome (and the studio's last
+  // message, shown once when it changes).
+  std::string status;
+  StatusKind statusKind = StatusKind::Done;
+  std::string studioMessage;
 
   std::string exportPath = "garden.glb";
   bool allLevels = false;
   std::string picturePath = "garden.png";
-  bool pictureRequested = false;  // the frame loop writes it after drawing the view
-  std::string outputStatus;       // what the last export or picture did
-  bool outputFailed = false;
+  // A file to write, once confirmed (asked first when it would replace
+  // one); the frame loop writes it, after a frame that says so.
+  std::optional<OutputKind> output;
+  bool outputConfirmed = false;
+  int outputWait = 0;
   // Screen rectangles (x, y, w, h) of the widgets by name, for tests that
   // drive the window from outside.
   std::map<std::string, std::array<int, 4>> widgets;
@@ -56,7 +68,7 @@ struct PanelState {
 // Lays the panel out at (x, 0), width x height, for this frame. Changes are
 // applied to `studio` at once; each applied or refused change, export and
 // picture is also announced on stdout, one line each.
-void DrawPanel(Studio& studio, PanelState& state, const FrameTimes& times, float x, float width, float height);
+void DrawPanel(Studio& studio, PanelState& state, const StudioFrameTimes& times, float x, float width, float height);
 
 // The menu's actions, also bound to keys: each asks first when it would
 // lose unsaved changes (New, Open, Quit) or replace a file (Save as).
@@ -76,6 +88,13 @@ std::string WindowTitle(const Studio& studio);
 
 // Remembers the screen rectangle of the last widget under `name`.
 void NoteWidget(PanelState& state, const std::string& name);
+// A tooltip for the last widget, shown while the pointer is over it.
+void Tip(const char* text);
+// Puts `text` in the status area.
+void SetStatus(PanelState& state, std::string text, StatusKind kind);
+// Asks for the Output page's model or picture file; the question before
+// replacing a file is drawn with the dialogs.
+void RequestOutput(PanelState& state, OutputKind kind);
 
 // The menu bar, the file dialog and the questions (studio/panel_files.cpp).
 void DrawMenuBar(Studio& studio, PanelState& state);

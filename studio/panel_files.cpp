@@ -55,8 +55,7 @@ void Ask(Studio& studio, PanelState& state, PendingAction action) {
 void SaveTo(Studio& studio, PanelState& state, const std::string& path) {
   const std::string error = studio.Save(path);
   state.dialogError = error;
-  state.outputFailed = !error.empty();
-  state.outputStatus = error.empty() ? "saved " + path : error;
+  SetStatus(state, error.empty() ? "saved " + path : error, error.empty() ? StatusKind::Done : StatusKind::Failed);
   Announce(error.empty() ? "studio: saved " + path : "studio: save failed: " + error);
   if (!error.empty()) return;
   state.dialog = FileDialog::None;
@@ -265,9 +264,34 @@ void DrawMenuBar(Studio& studio, PanelState& state) {
   ImGui::EndMenuBar();
 }
 
+// "Replace it?" before the Output page's export or picture overwrites a file.
+void OutputQuestion(PanelState& state) {
+  if (!state.output || state.outputConfirmed) return;
+  constexpr const char* kQuestion = "Replace output file";
+  if (!ImGui::IsPopupOpen(kQuestion)) ImGui::OpenPopup(kQuestion);
+  if (!ImGui::BeginPopupModal(kQuestion, nullptr, ImGuiWindowFlags_AlwaysAutoResize)) return;
+  const std::string& path = *state.output == OutputKind::Model ? state.exportPath : state.picturePath;
+  ImGui::Text("%s exists. Replace it?", path.c_str());
+  if (ImGui::Button("Replace")) {
+    state.outputConfirmed = true;
+    ImGui::CloseCurrentPopup();
+  }
+  NoteWidget(state, "Replace output");
+  ImGui::SameLine();
+  if (ImGui::Button("Keep it")) {
+    state.output.reset();
+    SetStatus(state, "kept " + path + "; nothing written", StatusKind::Done);
+    Announce("studio: kept " + path);
+    ImGui::CloseCurrentPopup();
+  }
+  NoteWidget(state, "Keep output");
+  ImGui::EndPopup();
+}
+
 void DrawDialogs(Studio& studio, PanelState& state) {
   DiscardQuestion(studio, state);
   FileDialogWindow(studio, state);
+  OutputQuestion(state);
   if (state.showHelp) {
     ImGui::OpenPopup("Keys and mouse");
     state.showHelp = false;

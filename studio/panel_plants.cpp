@@ -27,14 +27,15 @@ void PlacingRow(Studio& studio, PanelState& state) {
     ImGui::EndCombo();
   }
   NoteWidget(state, "plant kind");
+  Tip("the kind of plant to add");
   ImGui::SameLine();
   ImGui::Checkbox("place by clicking", &state.placing);
   NoteWidget(state, "place by clicking");
-  if (ImGui::IsItemHovered()) ImGui::SetTooltip("each click on the ground adds one; Esc stops");
+  Tip("each click on the ground adds one; Esc stops");
   ImGui::SameLine();
   if (ImGui::Button("Add")) AnnounceChange(studio, studio.AddPlant(state.placeKind, {0, 0, 0}));
   NoteWidget(state, "Add");
-  if (ImGui::IsItemHovered()) ImGui::SetTooltip("a plant of this kind at the garden's centre");
+  Tip("a plant of this kind at the garden's centre");
 }
 
 void PlantList(Studio& studio, PanelState& state) {
@@ -55,6 +56,7 @@ void PlantList(Studio& studio, PanelState& state) {
         const std::string label = PlantLabel(garden, index) + "  (" + garden.plants[index].kind + ")";
         ImGui::PushID(i);
         if (ImGui::Selectable(label.c_str(), studio.Selected() == index)) studio.Select(index);
+        Tip("select it; F then turns the view to it");
         ImGui::PopID();
         if (i < 20) NoteWidget(state, "plant " + std::to_string(i));
       }
@@ -75,20 +77,26 @@ void SelectedPlant(Studio& studio, PanelState& state) {
   ImGui::Text("plant %zu: a %s", index, plant.kind.c_str());
   changed |= ImGui::InputText("name", &plant.name);
   NoteWidget(state, "name");
+  Tip("a name of your own, shown in lists and exported files (empty: the kind and its place)");
   float ground[2] = {plant.position[0], plant.position[2]};
   changed |= ImGui::DragFloat2("x, z", ground, 0.05f, -kMaxCoordinate, kMaxCoordinate, "%.2f");
   NoteWidget(state, "position");
+  Tip("where it stands on the ground; or drag it in the view");
   plant.position[0] = ground[0];
   plant.position[2] = ground[1];
   changed |= ImGui::SliderFloat("turn", &plant.rotation, -180, 180, "%.0f deg");
   NoteWidget(state, "turn");
+  Tip("turned about its upright axis");
   changed |= ImGui::DragFloat("scale", &plant.scale, 0.01f, 0.05f, 20, "%.2f", ImGuiSliderFlags_AlwaysClamp);
   NoteWidget(state, "scale");
+  Tip("its size, 1 as grown");
   changed |= ImGui::SliderInt("quality", &plant.quality, kMinQuality, kMaxQuality);
   NoteWidget(state, "plant quality");
+  Tip("steps around each branch and leaf: more is rounder and costs more triangles");
   if (kind && kind->HasLevels()) {
     changed |= ImGui::SliderInt("levels", &plant.levels, 0, kind->maxLevels);
     NoteWidget(state, "plant levels");
+  Tip("how many times the plant branches (or the cane grows a segment)");
   }
   bool ownSeed = plant.seed.has_value();
   if (ImGui::Checkbox("own seed", &ownSeed)) {
@@ -96,9 +104,7 @@ void SelectedPlant(Studio& studio, PanelState& state) {
     changed = true;
   }
   NoteWidget(state, "own seed");
-  if (ImGui::IsItemHovered()) {
-    ImGui::SetTooltip("grown from a seed of its own, its shape stays whatever other plants do");
-  }
+  Tip("keep this shape: grown from a seed of its own, it stays as it is whatever other plants do");
   if (plant.seed) {
     ImGui::SameLine();
     int seed = *plant.seed;
@@ -107,21 +113,25 @@ void SelectedPlant(Studio& studio, PanelState& state) {
       plant.seed = seed;
       changed = true;
     }
+    Tip("this plant's seed: another number, another shape of the same kind");
   }
   if (changed) {
     AnnounceChange(studio, studio.EditSelected([&plant](GardenPlant& p) { p = plant; }));
   }
   if (ImGui::Button("Duplicate")) AnnounceChange(studio, studio.DuplicateSelected());
   NoteWidget(state, "Duplicate");
+  Tip("a copy one unit to the side (Ctrl+D)");
   ImGui::SameLine();
   if (ImGui::Button("Delete")) AnnounceChange(studio, studio.DeleteSelected());
   NoteWidget(state, "Delete");
+  Tip("removes the plant (Delete; Ctrl+Z brings it back)");
   ImGui::SameLine();
   if (ImGui::Button("Show alone")) {
     StudioSettings next = studio.Settings();
     next.plant = static_cast<int>(index);
     AnnounceChange(studio, studio.Apply(next));
   }
+  Tip("shows this plant alone at the centre (the Garden page's scene brings the garden back)");
 }
 
 }  // namespace
@@ -130,9 +140,4 @@ void DrawPlantsTab(Studio& studio, PanelState& state) {
   PlacingRow(studio, state);
   PlantList(studio, state);
   SelectedPlant(studio, state);
-  if (!studio.Message().empty()) {
-    ImGui::PushStyleColor(ImGuiCol_Text, ImVec4(1.0f, 0.75f, 0.3f, 1.0f));
-    ImGui::TextWrapped("%s", studio.Message().c_str());
-    ImGui::PopStyleColor();
-  }
 }

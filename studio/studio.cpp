@@ -66,6 +66,7 @@ std::string Studio::Start(const Garden& garden, const std::string& path) {
   message_ = error;
   saved_ = settings_.garden;
   history_.Reset(settings_);
+  ++sceneVersion_;
   return error;
 }
 
@@ -92,6 +93,7 @@ bool Studio::Apply(const StudioSettings& next) {
     return false;
   }
   if (next == settings_) return false;
+  const auto start = std::chrono::steady_clock::now();
 
   // A change of placement or names alone (a plant moved, turned, scaled or
   // renamed) draws what was drawn: no measuring and no building.
@@ -102,10 +104,10 @@ bool Studio::Apply(const StudioSettings& next) {
     }
     measureMs_ = buildMs_ = 0;
     message_.clear();
+    Changed(start);
     return true;
   }
 
-  const auto start = std::chrono::steady_clock::now();
   GardenFigures figures = MeasureGarden(next);
   const double measured = MsSince(start);
   // Over the budget, only a change that lowers the load is taken.
@@ -129,7 +131,19 @@ bool Studio::Apply(const StudioSettings& next) {
   settings_ = next;
   figures_ = std::move(figures);
   message_.clear();
+  Changed(start);
   return true;
+}
+
+void Studio::Changed(std::chrono::steady_clock::time_point when) {
+  ++sceneVersion_;
+  if (!changedAt_) changedAt_ = when;
+}
+
+void Studio::Shown() {
+  if (!changedAt_) return;
+  screenMs_ = MsSince(*changedAt_);
+  changedAt_.reset();
 }
 
 bool Studio::ShowDemoGarden() { return Apply(StudioSettings{}); }

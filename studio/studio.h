@@ -8,6 +8,7 @@
 #pragma once
 
 #include <array>
+#include <chrono>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -61,6 +62,14 @@ class Studio {
   double BuildMs() const { return buildMs_; }
   // Changes that grew the plants again, since Start.
   int Regrowths() const { return regrowths_; }
+  // Counts the changes applied: a picture of the garden drawn at one value
+  // stays right, for the same view and selection, until it moves on.
+  std::uint64_t SceneVersion() const { return sceneVersion_; }
+  // The frame loop calls this once the picture of the scene is on screen;
+  // ScreenMs is then the time from the first change it shows to it (what a
+  // person waits for), or negative before any change.
+  void Shown();
+  double ScreenMs() const { return screenMs_; }
 
   std::uint64_t TriangleBudget() const { return budget_; }
   void SetTriangleBudget(std::uint64_t triangles) { budget_ = triangles; }
@@ -124,6 +133,8 @@ class Studio {
 
  private:
   bool NeedsRegrowth(const StudioSettings& next) const;
+  // A change applied, that came at `when`.
+  void Changed(std::chrono::steady_clock::time_point when);
 
   std::string textureDir_;
   bool started_ = false;
@@ -134,6 +145,10 @@ class Studio {
   std::string message_;
   double measureMs_ = 0, buildMs_ = 0;
   int regrowths_ = 0;
+  std::uint64_t sceneVersion_ = 0;
+  // When the oldest change not yet on screen came, if one is waiting.
+  std::optional<std::chrono::steady_clock::time_point> changedAt_;
+  double screenMs_ = -1;
   std::uint64_t budget_ = kDefaultTriangleBudget;
   Camera camera_;
   std::string path_;

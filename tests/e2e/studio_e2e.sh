@@ -1,10 +1,13 @@
 #!/usr/bin/env bash
 # End-to-end run of garden_studio in a virtual X server: the view it draws
 # at start is the demo's frame (garden_snapshot's picture of the same size),
-# a slider dragged with the mouse changes the garden (a new triangle count
-# on stdout and another picture), a .glb is exported through the file field
-# and the Export button (and passes the Khronos validator when node and
-# build/npm/node_modules/gltf-validator are there), a PNG of the view is saved;
+# a slider dragged with the mouse in steps changes the garden (a new
+# triangle count on stdout and another picture), a seed typed with short
+# key presses (Backspace among them) is applied on Return and undone, a .glb
+# is exported through the file field and the Export button (and passes the
+# Khronos validator when node and build/npm/node_modules/gltf-validator are
+# there), a PNG of the view is saved, and saving it again asks before
+# replacing it;
 # then a plant is placed by clicking the ground, moved by dragging it, the
 # move undone with Ctrl+Z and the garden saved through Ctrl+S's file dialog;
 # the window's close request ends the program with exit code 0; the saved
@@ -78,6 +81,20 @@ type_into() { # widget, text: a click selects the field's whole text, typing rep
   xdotool type --delay 20 "$2"
   sleep 0.5
 }
+# Drags from widget $1 at fraction $2 of its width to fraction $3, in six
+# steps a frame or more apart, as a hand moves.
+drag() {
+  local x0 y0 x1 step
+  widget "$1" "$2"; x0=$px; y0=$py
+  widget "$1" "$3"; x1=$px
+  xdotool mousemove --window "$win" "$x0" "$y0" mousedown 1
+  for step in 1 2 3 4 5 6; do
+    sleep 0.15
+    xdotool mousemove --window "$win" $((x0 + (x1 - x0) * step / 6)) "$y0"
+  done
+  sleep 0.3
+  xdotool mouseup 1
+}
 shot() { x_shot "$1"; }
 changed() { x_differ "$1" "$2"; }
 
@@ -95,6 +112,10 @@ win=$(x_window_id "untitled - Garden studio")
 
 # --- The view is the demo's frame ------------------------------------------
 after=$(lines)
+click Output_tab
+wait_line '^studio: widget Save_picture ' 20 "$after" || fail "the Output tab did not lay out"
+sleep 0.5
+after=$(lines)
 type_into picture_file "$work/start.png"
 click Save_picture
 wait_line '^studio: picture' 20 "$after" || fail "no picture was saved"
@@ -108,14 +129,13 @@ differ=$(changed "$work/start.png" "$work/demo.png")
 echo "view: $differ pixels differ from garden_snapshot's frame"
 
 # --- A slider changes the garden --------------------------------------------
+after=$(lines)
+click Garden_tab
+wait_line '^studio: widget levels_Fico ' 20 "$after" || fail "the Garden tab did not lay out"
+sleep 1
 shot "$work/before.png"
 after=$(lines)
-widget levels_Fico 0.5
-xdotool mousemove --window "$win" "$px" "$py" mousedown 1
-widget levels_Fico 0.02
-xdotool mousemove --window "$win" "$px" "$py"
-sleep 0.3
-xdotool mouseup 1
+drag levels_Fico 0.5 0.02
 wait_line '^studio: scene=' 30 "$after" || fail "dragging the fig's levels slider changed nothing"
 new_triangles=$(triangles "$line")
 [ "$new_triangles" -lt "$start_triangles" ] || fail "fewer levels, yet $new_triangles triangles"
@@ -130,7 +150,25 @@ while [ "$SECONDS" -lt "$deadline" ]; do
 done
 [ "$pixels" -gt 5000 ] || fail "the picture did not change ($pixels pixels)"
 
+# --- A seed typed with short presses, then undone ------------------------------------
+after=$(lines)
+type_into seed 123456
+xdotool key --delay 30 BackSpace BackSpace BackSpace
+xdotool type --delay 20 9
+xdotool key Return
+wait_line '^studio: (scene=|refused)' 60 "$after" || fail "typing a seed changed nothing"
+echo "$line" | grep -q ' seed=1239 ' || fail "typed 123456, three Backspaces and 9, got: $line"
+after=$(lines)
+sleep 0.5
+xdotool key ctrl+z
+wait_line '^studio: scene=' 60 "$after" || fail "Ctrl+Z did not undo the seed"
+echo "$line" | grep -q ' seed=0 ' || fail "undoing the seed gave: $line"
+
 # --- Export and picture -------------------------------------------------------
+after=$(lines)
+click Output_tab
+wait_line '^studio: widget Save_picture ' 20 "$after" || fail "the Output tab did not lay out again"
+sleep 0.5
 after=$(lines)
 type_into model_file "$work/garden.glb"
 click Export
@@ -151,6 +189,21 @@ click Save_picture
 wait_line '^studio: picture' 20 "$after" || fail "no second picture"
 [ "$(identify -format '%wx%h' "$work/changed.png")" = 800x800 ] || fail "the second picture is not 800x800"
 [ "$(changed "$work/start.png" "$work/changed.png")" -gt 5000 ] || fail "the picture shows the old garden"
+# Again to the same file: asked first; kept, then replaced.
+stamp=$(stat -c %Y.%s "$work/changed.png")
+after=$(lines)
+click Save_picture
+wait_line '^studio: widget Keep_output ' 20 "$after" || fail "saving over a picture asked nothing"
+sleep 0.5
+click Keep_output
+wait_line '^studio: kept ' 20 "$after" || fail "Keep it did not keep the file"
+[ "$(stat -c %Y.%s "$work/changed.png")" = "$stamp" ] || fail "the kept picture was written"
+after=$(lines)
+click Save_picture
+wait_line '^studio: widget Replace_output ' 20 "$after" || fail "saving over a picture asked nothing the second time"
+sleep 0.5
+click Replace_output
+wait_line '^studio: picture' 20 "$after" || fail "Replace wrote no picture"
 
 # --- Compose: place a plant, move it, undo the move, save ------------------------
 after=$(lines)
@@ -232,12 +285,7 @@ echo "idle: $idle ticks of CPU in 10 s (100 a second is one core)"
 [ "$idle" -le 50 ] || fail "the studio used $idle ticks in 10 s while nothing changed (more than 5 % of a core)"
 
 after=$(lines)
-widget levels_Fico 0.5
-xdotool mousemove --window "$win" "$px" "$py" mousedown 1
-widget levels_Fico 0.9
-xdotool mousemove --window "$win" "$px" "$py"
-sleep 0.3
-xdotool mouseup 1
+drag levels_Fico 0.5 0.9
 wait_line '^studio: scene=' 30 "$after" || fail "the slider changed nothing in the reopened garden"
 after=$(lines)
 "$wm_delete" "$win" || fail "could not send the close request"
