@@ -79,12 +79,15 @@ void OpenGL_Draw() {
   DrawGarden();
 }
 
-void DrawGardenView() {
+void DrawGardenView() { DrawGardenView({0, 0, 0}); }
+
+void DrawGardenView(const std::array<float, 3>& shift) {
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
   glLoadIdentity();
   OpenGL_Draw2D();
   OpenGL_Mouse2D();
   OpenGL_Keyboard();
+  if (shift != std::array<float, 3>{0, 0, 0}) glTranslatef(shift[0], shift[1], shift[2]);
 
   // The fixed view: back 20 and down 1, looking down on the garden by 30°.
   glTranslatef(0, -1, -20);

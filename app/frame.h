@@ -40,6 +40,11 @@ void OpenGL_Draw();
 // A program that draws something else than the whole garden (one plant)
 // draws it after this, from the matrix it leaves.
 void DrawGardenView();
+// The same view moved by `shift` in eye space (x right, y up, z toward the
+// viewer) before the fixed view: the studio's camera comes near a point
+// along the line of sight with it. A zero shift is DrawGardenView's frame,
+// call for call.
+void DrawGardenView(const std::array<float, 3>& shift);
 
 // Per-frame hooks, called in this order by OpenGL_Draw. The first resets
 // the viewport, projection and fixed state; the other two are empty.

@@ -9,9 +9,10 @@ GrownGarden GrowScene(const StudioSettings& settings) {
   return GrowGarden(settings.garden, {.lod = settings.garden.lod, .only = ScenePlant(settings)});
 }
 
-void DrawScene(const StudioSettings& settings, const GrownGarden& grown, const std::array<float, 3>& pan) {
+void DrawScene(const StudioSettings& settings, const GrownGarden& grown, const std::array<float, 3>& pan,
+               const std::array<float, 3>& shift) {
   glMatrixMode(GL_MODELVIEW);
-  DrawGardenView();
+  DrawGardenView(shift);
   if (pan[0] != 0 || pan[1] != 0 || pan[2] != 0) glTranslatef(-pan[0], -pan[1], -pan[2]);
   if (const std::optional<std::size_t> plant = ScenePlant(settings)) {
     DrawGround(settings.garden.ground);

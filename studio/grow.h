@@ -16,8 +16,10 @@ GrownGarden GrowScene(const StudioSettings& settings);
 // Height with the camera in XRot, YRot and Depth: the view, then the whole
 // garden; or the view, the ground and the one plant's list at the origin,
 // unscaled (as garden_export --plant places it).
-// `pan` is the garden point the view turns about (the origin in the demo).
-void DrawScene(const StudioSettings& settings, const GrownGarden& grown, const std::array<float, 3>& pan = {});
+// `pan` is the garden point the view turns about (the origin in the demo),
+// `shift` the view's move in eye space (DrawGardenView).
+void DrawScene(const StudioSettings& settings, const GrownGarden& grown, const std::array<float, 3>& pan = {},
+               const std::array<float, 3>& shift = {});
 
 // A ring on the ground around plant `index` of the whole garden, drawn
 // over everything, to show which plant is selected.

@@ -22,11 +22,11 @@ Vec RotateY(const Vec& v, double degrees) {
 }
 
 // Eye space back to garden space: the inverse of the frame's model-view,
-// translate(0, -1, -20) rotate(30, x) translate(0, 0, -depth) rotate(xrot, x)
-// rotate(yrot, y) translate(-pan), applied to a point or (without the
-// translations) a direction.
+// translate(shift) translate(0, -1, -20) rotate(30, x) translate(0, 0,
+// -depth) rotate(xrot, x) rotate(yrot, y) translate(-pan), applied to a
+// point or (without the translations) a direction.
 Vec ToGarden(Vec v, const Camera& camera, bool point) {
-  if (point) v = {v[0], v[1] + 1, v[2] + 20};
+  if (point) v = {v[0] - camera.shift[0], v[1] + 1 - camera.shift[1], v[2] + 20 - camera.shift[2]};
   v = RotateX(v, -30);
   if (point) v[2] += camera.depth;
   v = RotateX(v, -camera.xrot);

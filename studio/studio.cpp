@@ -154,7 +154,7 @@ void Studio::Draw(int width, int height) const {
   drawnWidth_ = Width;
   drawnHeight_ = Height;
   camera_.Apply();
-  DrawScene(settings_, grown_, camera_.pan);
+  DrawScene(settings_, grown_, camera_.pan, camera_.shift);
   if (selected_) DrawSelection(settings_, *selected_);
 }
 

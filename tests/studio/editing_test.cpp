@@ -203,3 +203,58 @@ TEST_F(StudioTest, APannedViewPicksWhatItShows) {
 }
 
 }  // namespace
+
+namespace {
+
+using studiotest::StudioTest;
+
+// Where garden point p lands in the frame just drawn (x right, y down, in
+// pixels of a width x height view).
+std::array<double, 2> OnScreen(const std::array<float, 3>& p, int width, int height) {
+  const CaptureMatrix mv = CapturedMatrix(GL_MODELVIEW), pr = CapturedMatrix(GL_PROJECTION);
+  double eye[4], clip[4];
+  for (int r = 0; r < 4; ++r) eye[r] = mv.m[r] * p[0] + mv.m[4 + r] * p[1] + mv.m[8 + r] * p[2] + mv.m[12 + r];
+  for (int r = 0; r < 4; ++r) {
+    clip[r] = pr.m[r] * eye[0] + pr.m[4 + r] * eye[1] + pr.m[8 + r] * eye[2] + pr.m[12 + r] * eye[3];
+  }
+  return {(clip[0] / clip[3] + 1) / 2 * width, (1 - clip[1] / clip[3]) / 2 * height};
+}
+
+// F brings the selected plant, small or large, near or far from where the
+// view was, whole into the view and large enough to work on.
+TEST_F(StudioTest, FramingShowsTheSelectedPlantWholeAndLarge) {
+  struct Case {
+    std::size_t plant;
+    float scale;
+    Camera from;
+  };
+  const Case cases[] = {
+      {9, 1.0f, Camera{}},                 // a cane at the garden's edge
+      {9, 0.3f, Camera{}},                 // a small one
+      {1, 4.0f, Camera{}},                 // a tall fig
+      {4, 1.0f, Camera{35, 120, 10}},      // from a turned, far view
+      {7, 0.5f, Camera{-10, -60, -12}},    // from a near, low one
+  };
+  constexpr int kWidth = 800, kHeight = 600;
+  for (const Case& c : cases) {
+    studio->Select(c.plant);
+    ASSERT_TRUE(studio->EditSelected([&c](GardenPlant& p) { p.scale = c.scale; }) ||
+                studio->Settings().garden.plants[c.plant].scale == c.scale);
+    studio->View() = c.from;
+    ASSERT_TRUE(studio->FrameSelected());
+    studio->Draw(kWidth, kHeight);
+    const GardenPlant& plant = studio->Settings().garden.plants[c.plant];
+    const std::array<float, 3> foot = plant.position;
+    const std::array<float, 3> top = {foot[0], foot[1] + 3 * plant.scale, foot[2]};
+    const std::array<double, 2> a = OnScreen(foot, kWidth, kHeight), b = OnScreen(top, kWidth, kHeight);
+    for (const auto& q : {a, b}) {
+      EXPECT_GT(q[0], 0.1 * kWidth) << "plant " << c.plant << " scale " << c.scale;
+      EXPECT_LT(q[0], 0.9 * kWidth) << "plant " << c.plant << " scale " << c.scale;
+      EXPECT_GT(q[1], 0.05 * kHeight) << "plant " << c.plant << " scale " << c.scale;
+      EXPECT_LT(q[1], 0.95 * kHeight) << "plant " << c.plant << " scale " << c.scale;
+    }
+    EXPECT_GT(a[1] - b[1], 0.25 * kHeight) << "plant " << c.plant << " scale " << c.scale << " is small on screen";
+  }
+}
+
+}  // namespace
