@@ -30,6 +30,7 @@
 #include "platform/headless.h"
 #include "render/gl.h"
 #include "render/glbind.h"
+#include "studio/background_export.h"
 #include "studio/frame_times.h"
 #include "studio/panel.h"
 #include "studio/studio.h"
@@ -209,21 +210,57 @@ void HandleKey(const SDL_KeyboardEvent& key, Studio& studio, PanelState& panel) 
   }
 }
 
-// Writes the Output page's confirmed file: the model, or the picture of the
-// view just drawn. Says how it went in the status area and on stdout.
-void WriteOutput(const Studio& studio, PanelState& panel) {
-  const bool model = panel.output == OutputKind::Model;
-  const std::string& path = model ? panel.exportPath : panel.picturePath;
-  const std::string error = model ? studio.Export(path, panel.allLevels) : studio.SavePicture(path);
-  SetStatus(panel, error.empty() ? "wrote " + path : error, error.empty() ? StatusKind::Done : StatusKind::Failed);
-  if (model) {
-    Announce(error.empty() ? "studio: exported " + path : "studio: export failed: " + error);
-  } else {
-    Announce(error.empty() ? "studio: picture " + path : "studio: picture failed: " + error);
-  }
+// Writes the picture of the view just drawn to the Output page's picture
+// file. Says how it went in the status area and on stdout.
+void WritePicture(const Studio& studio, PanelState& panel) {
+  const std::string error = studio.SavePicture(panel.picturePath);
+  SetStatus(panel, error.empty() ? "wrote " + panel.picturePath : error,
+            error.empty() ? StatusKind::Done : StatusKind::Failed);
+  Announce(error.empty() ? "studio: picture " + panel.picturePath : "studio: picture failed: " + error);
   panel.output.reset();
   panel.outputConfirmed = false;
-  panel.outputWait = 0;
+}
+
+// The export's outcome, in the status area and on stdout.
+void ReportExport(PanelState& panel, const std::string& path, const std::string& error) {
+  panel.exporting = false;
+  SetStatus(panel, error.empty() ? "wrote " + path : error, error.empty() ? StatusKind::Done : StatusKind::Failed);
+  Announce(error.empty() ? "studio: exported " + path : "studio: export failed: " + error);
+}
+
+// The Output page's export: started in the background once confirmed,
+// followed while it runs, stopped when the panel asks.
+void FollowExport(const Studio& studio, PanelState& panel, BackgroundExport& background) {
+  if (panel.cancelExport) {
+    panel.cancelExport = false;
+    if (background.Running()) {
+      const std::string path = background.Path();
+      background.Cancel();
+      panel.exporting = false;
+      SetStatus(panel, "export of " + path + " cancelled; nothing written", StatusKind::Done);
+      Announce("studio: export cancelled " + path);
+    }
+  }
+  if (panel.output == OutputKind::Model && panel.outputConfirmed) {
+    panel.output.reset();
+    panel.outputConfirmed = false;
+    const std::string error =
+        background.Start(studio.Settings(), studio.TextureDir(), panel.exportPath, panel.allLevels);
+    if (!error.empty()) {
+      ReportExport(panel, panel.exportPath, error);
+      return;
+    }
+    Announce("studio: exporting " + panel.exportPath);
+  }
+  if (!background.Running()) return;
+  if (const std::optional<std::string> outcome = background.Poll()) {
+    ReportExport(panel, background.Path(), *outcome);
+    return;
+  }
+  char line[64];
+  std::snprintf(line, sizeof line, " ... %.1f s", background.Seconds());
+  panel.exporting = true;
+  SetStatus(panel, "exporting " + background.Path() + line, StatusKind::Busy);
 }
 
 struct SdlWindow {
@@ -283,8 +320,16 @@ int main(int argc, char** argv) {
     panel.printIn = options.printWidgets ? 3 : 0;
     StudioFrameTimes times;
     ViewCache cache;
+    BackgroundExport background;
+    // A busy pointer while a heavy change is built and first drawn.
     const std::unique_ptr<SDL_Cursor, decltype(&SDL_FreeCursor)> waitCursor(
         SDL_CreateSystemCursor(SDL_SYSTEM_CURSOR_WAIT), SDL_FreeCursor);
+    bool pointerBusy = false;
+    studio.OnLongWork([&waitCursor, &pointerBusy] {
+      if (pointerBusy || !waitCursor) return;
+      SDL_SetCursor(waitCursor.get());
+      pointerBusy = true;
+    });
     ViewMouse mouse;
     ImVec2 pointer(-1, -1);
     Uint16 mods = KMOD_NONE;
@@ -303,7 +348,8 @@ int main(int argc, char** argv) {
       if (busy > 0) {
         got = SDL_PollEvent(&e) != 0;
         --busy;
-      } else if (!(got = SDL_WaitEventTimeout(&e, 1000) != 0)) {
+      } else if (!(got = SDL_WaitEventTimeout(&e, background.Running() ? 100 : 1000) != 0) &&
+                 !background.Running()) {
         continue;  // still nothing to show: no frame
       }
       for (; got; got = SDL_PollEvent(&e) != 0) {
@@ -383,26 +429,18 @@ int main(int argc, char** argv) {
       } else {
         cache.Show();
       }
-      if (pictureNow) WriteOutput(studio, panel);
+      if (pictureNow) WritePicture(studio, panel);
       ImGui_ImplOpenGL2_RenderDrawData(ImGui::GetDrawData());
       SDL_GL_SwapWindow(sdl.window);
       if (drawGarden) {
         glFinish();  // on screen, not just queued
         studio.Shown();
       }
-      // A model is written after a frame that says it is being written: the
-      // window shows that while the export runs.
-      if (panel.output == OutputKind::Model && panel.outputConfirmed) {
-        if (panel.outputWait == 0) {
-          SetStatus(panel, "exporting " + panel.exportPath + " ...", StatusKind::Busy);
-          panel.outputWait = 1;
-          busy = std::max(busy, 2);
-        } else {
-          SDL_SetCursor(waitCursor.get());
-          WriteOutput(studio, panel);
-          SDL_SetCursor(SDL_GetDefaultCursor());
-        }
+      if (pointerBusy) {
+        SDL_SetCursor(SDL_GetDefaultCursor());
+        pointerBusy = false;
       }
+      FollowExport(studio, panel, background);
       // A quiet moment ends an undo step: no widget held, no drag in the view.
       if (!ImGui::IsAnyItemActive() && !mouse.Active()) studio.Settle();
       if (const std::string now = WindowTitle(studio); now != title) {
@@ -422,6 +460,8 @@ int main(int argc, char** argv) {
         }
       }
     }
+    // An export under way is finished before the window goes.
+    if (background.Running()) ReportExport(panel, background.Path(), background.Wait());
     Announce("studio: closed");
   }
 

@@ -210,8 +210,10 @@ void OutputSection(PanelState& state) {
   ImGui::Checkbox("all levels", &state.allLevels);
   Note(state, "all levels", "levels 0, 1 and 2 in one file (glTF: MSFT_lod), switched by distance");
   ImGui::SameLine();
+  ImGui::BeginDisabled(state.exporting);
   if (ImGui::Button("Export")) RequestOutput(state, OutputKind::Model);
-  Note(state, "Export", "writes the model file (asks before replacing one)");
+  ImGui::EndDisabled();
+  Note(state, "Export", "writes the model file in the background (asks before replacing one)");
   ImGui::SetNextItemWidth(220);
   ImGui::InputText("picture file", &state.picturePath, ImGuiInputTextFlags_AutoSelectAll);
   Note(state, "picture file", "a PNG file of the view as it is now");
@@ -233,6 +235,11 @@ void StatusArea(const Studio& studio, PanelState& state) {
                           : state.statusKind == StatusKind::Warning ? kWarning
                           : state.statusKind == StatusKind::Busy    ? ImVec4(0.6f, 0.8f, 1.0f, 1.0f)
                                                                     : kBad;
+    if (state.exporting) {
+      if (ImGui::SmallButton("Cancel")) state.cancelExport = true;
+      Note(state, "Cancel export", "stops the export; the files it was writing are removed");
+      ImGui::SameLine();
+    }
     ImGui::PushStyleColor(ImGuiCol_Text, colour);
     ImGui::TextWrapped("%s", state.status.c_str());
     ImGui::PopStyleColor();

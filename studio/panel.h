@@ -56,10 +56,12 @@ struct PanelState {
   bool allLevels = false;
   std::string picturePath = "garden.png";
   // A file to write, once confirmed (asked first when it would replace
-  // one); the frame loop writes it, after a frame that says so.
+  // one); the frame loop writes the picture, and runs the export in the
+// background.
   std::optional<OutputKind> output;
   bool outputConfirmed = false;
-  int outputWait = 0;
+  bool exporting = false;     // an export runs in the background
+  bool cancelExport = false;  // the status area's Cancel was pressed
   // Screen rectangles (x, y, w, h) of the widgets by name, for tests that
   // drive the window from outside.
   std::map<std::string, std::array<int, 4>> widgets;

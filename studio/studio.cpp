@@ -108,8 +108,10 @@ bool Studio::Apply(const StudioSettings& next) {
     return true;
   }
 
+  if (longWork_ && figures_.triangles > kLongWorkTriangles) longWork_();
   GardenFigures figures = MeasureGarden(next);
   const double measured = MsSince(start);
+  if (longWork_ && figures.triangles > kLongWorkTriangles && figures_.triangles <= kLongWorkTriangles) longWork_();
   // Over the budget, only a change that lowers the load is taken.
   if (figures.triangles > budget_ && figures.triangles > figures_.triangles) {
     message_ = "refused: the scene would draw " + GroupedNumber(figures.triangles) +

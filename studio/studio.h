@@ -10,6 +10,7 @@
 #include <array>
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -70,6 +71,12 @@ class Studio {
   // person waits for), or negative before any change.
   void Shown();
   double ScreenMs() const { return screenMs_; }
+
+  // Called before a change that may take long to build and draw (one to or
+  // from a scene of more than kLongWorkTriangles), so the window can show
+  // that it is busy.
+  static constexpr std::uint64_t kLongWorkTriangles = 2'000'000;
+  void OnLongWork(std::function<void()> notice) { longWork_ = std::move(notice); }
 
   std::uint64_t TriangleBudget() const { return budget_; }
   void SetTriangleBudget(std::uint64_t triangles) { budget_ = triangles; }
@@ -150,6 +157,7 @@ class Studio {
   std::optional<std::chrono::steady_clock::time_point> changedAt_;
   double screenMs_ = -1;
   std::uint64_t budget_ = kDefaultTriangleBudget;
+  std::function<void()> longWork_;
   Camera camera_;
   std::string path_;
   Garden saved_ = DemoGarden();

@@ -172,7 +172,7 @@ sleep 0.5
 after=$(lines)
 type_into model_file "$work/garden.glb"
 click Export
-wait_line '^studio: export' 120 "$after" || fail "no export"
+wait_line '^studio: (exported|export failed)' 120 "$after" || fail "no export"
 echo "$line" | grep -q "^studio: exported $work/garden.glb" || fail "$line"
 [ "$(head -c 4 "$work/garden.glb")" = glTF ] || fail "garden.glb is not a binary glTF file"
 modules=${GLTF_VALIDATOR_DIR:-$build_dir/npm/node_modules}

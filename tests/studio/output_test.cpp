@@ -1,12 +1,15 @@
 // What the studio writes: its export is the export tool's, byte for byte,
-// for the same scene; bad outputs are errors that leave nothing behind;
-// the garden on show is untouched by an export; the view's picture is a
-// PNG of the size drawn.
+// for the same scene, in the window's thread or in the background; bad
+// outputs are errors that leave nothing behind; a cancelled background
+// export leaves the file it would have replaced; the garden on show is
+// untouched by an export; the view's picture is a PNG of the size drawn.
+#include <cstdio>
 #include <functional>
 #include <set>
 #include <string>
 #include <vector>
 
+#include "studio/background_export.h"
 #include "studio_fixture.h"
 
 namespace {
@@ -77,6 +80,58 @@ TEST_F(StudioTest, BadOutputsAreErrorsThatLeaveNothingBehind) {
   EXPECT_EQ(studio->SavePicture(dir / "view.jpg"), "picture '" + (dir / "view.jpg") + "' must end in .png");
   EXPECT_EQ(studio->SavePicture(dir / "no-such-folder/view.png").rfind("cannot write", 0), 0u);
   EXPECT_EQ(dir.Files(), std::set<std::string>{});
+}
+
+TEST_F(StudioTest, ABackgroundExportWritesTheSameFilesOrNothing) {
+  ScratchDir here("studio-background"), there("studio-foreground");
+  StudioSettings s = studio->Settings();
+  s.garden.seed = 7;
+  ASSERT_TRUE(studio->Apply(s));
+  const std::size_t lists = CapturedListCount();
+  BackgroundExport background;
+
+  // The same bytes as the export in the window's thread, which is the tool's.
+  ASSERT_EQ(background.Start(studio->Settings(), studio->TextureDir(), here / "garden.glb", false), "");
+  EXPECT_TRUE(background.Running());
+  EXPECT_NE(background.Start(studio->Settings(), studio->TextureDir(), here / "other.glb", false), "")
+      << "a second export while one runs";
+  EXPECT_EQ(background.Wait(), "");
+  EXPECT_FALSE(background.Running());
+  ASSERT_EQ(studio->Export(there / "garden.glb", false), "");
+  EXPECT_EQ(ReadFile(here / "garden.glb"), ReadFile(there / "garden.glb"));
+  EXPECT_EQ(CapturedListCount(), lists) << "the garden on show keeps its lists";
+
+  // The child's error is the error the window's thread would give.
+  const std::string bad = here / "no-such-folder/garden.glb";
+  ASSERT_EQ(background.Start(studio->Settings(), studio->TextureDir(), bad, false), "");
+  std::optional<std::string> outcome;
+  while (!(outcome = background.Poll())) {
+  }
+  EXPECT_EQ(*outcome, studio->Export(bad, false));
+
+  // Cancelled at once: the file it would replace stays as it was, and no
+  // temporary file is left.
+  const auto before = ReadFile(here / "garden.glb");
+  ASSERT_EQ(background.Start(studio->Settings(), studio->TextureDir(), here / "garden.glb", true), "");
+  background.Cancel();
+  EXPECT_FALSE(background.Running());
+  EXPECT_EQ(here.Files(), std::set<std::string>{"garden.glb"});
+  EXPECT_EQ(ReadFile(here / "garden.glb"), before);
+
+  // Cancelled while it writes (an OBJ with every level and its textures is
+  // many files): what it had written is removed.
+  ASSERT_EQ(background.Start(studio->Settings(), studio->TextureDir(), here / "garden.obj", true), "");
+  bool caught = false;
+  while (background.Running() && !caught) {
+    for (const std::string& f : here.Files()) caught |= f.find(".tmp") != std::string::npos;
+    if (!caught && background.Poll()) break;
+  }
+  background.Cancel();
+  if (caught) {
+    EXPECT_EQ(here.Files(), std::set<std::string>{"garden.glb"});
+  } else {
+    std::printf("the export ended before it could be caught writing; its cleanup is not checked\n");
+  }
 }
 
 TEST_F(StudioTest, PictureIsAPngOfTheViewDrawn) {
