@@ -116,7 +116,7 @@ std::string JoinArray(const std::vector<T>& items) {
 // bounds cover); the lightest level is never dropped.
 constexpr std::array<float, 3> kScreenCoverage = {0.1f, 0.025f, 0.0f};
 
-std::pair<std::string, std::vector<std::uint8_t>> Build(const GardenScene& scene) {
+std::pair<std::string, std::vector<std::uint8_t>> Build(const GardenScene& scene, const GltfOptions& options) {
   Builder b;
   std::size_t geometryBytes = 0;
   for (const PlantMesh& plant : scene.plants) {
@@ -223,7 +223,7 @@ std::pair<std::string, std::vector<std::uint8_t>> Build(const GardenScene& scene
   if (!textures.empty()) {
     j += "\"textures\":" + JoinArray(textures) + ",\"images\":" + JoinArray(images) + ",";
     j += "\"samplers\":[{\"magFilter\":" + std::to_string(kLinear) + ",\"minFilter\":" +
-         std::to_string(kLinearMipmapLinear) + ",\"wrapS\":" + std::to_string(kRepeat) +
+         std::to_string(options.mipmaps ? kLinearMipmapLinear : kLinear) + ",\"wrapS\":" + std::to_string(kRepeat) +
          ",\"wrapT\":" + std::to_string(kRepeat) + "}],";
   }
   if (!b.accessors.empty()) j += "\"accessors\":" + JoinArray(b.accessors) + ",";
@@ -262,13 +262,13 @@ std::string Base64(std::span<const std::uint8_t> data) {
   return out;
 }
 
-std::string EncodeGltf(const GardenScene& scene) {
-  auto [json, bin] = Build(scene);
+std::string EncodeGltf(const GardenScene& scene, const GltfOptions& options) {
+  auto [json, bin] = Build(scene, options);
   return json + ",\"uri\":\"data:application/octet-stream;base64," + Base64(bin) + "\"}]}";
 }
 
-std::vector<std::uint8_t> EncodeGlb(const GardenScene& scene) {
-  auto [json, bin] = Build(scene);
+std::vector<std::uint8_t> EncodeGlb(const GardenScene& scene, const GltfOptions& options) {
+  auto [json, bin] = Build(scene, options);
   json += "}]}";
   while (json.size() % 4 != 0) json += ' ';
   std::vector<std::uint8_t> out;

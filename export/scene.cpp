@@ -87,8 +87,75 @@ MeshPart& PartFor(std::vector<MeshPart>& parts, const SceneMaterial& m) {
   for (MeshPart& q : parts) {
     if (q.material == m) return q;
   }
-  parts.push_back(MeshPart{m, {}, {}, {}, {}});
+  MeshPart part;
+  part.material = m;
+  parts.push_back(std::move(part));
   return parts.back();
+}
+
+// Calls tri(a, b, c) with the vertex numbers (within the primitive) of each
+// triangle GL draws for `count` vertices in `mode`, in GL's orientation.
+template <class Triangle>
+void ForEachTriangle(GLenum mode, std::size_t n, Triangle tri) {
+  switch (mode) {
+    case GL_TRIANGLES:
+      for (std::size_t i = 0; i + 2 < n; i += 3) tri(i, i + 1, i + 2);
+      break;
+    case GL_TRIANGLE_STRIP:
+      // Every second triangle of a strip runs the other way round; GL
+      // swaps its first two vertices to keep the strip's orientation.
+      for (std::size_t i = 0; i + 2 < n; ++i) {
+        if (i % 2 == 0) tri(i, i + 1, i + 2);
+        else tri(i + 1, i, i + 2);
+      }
+      break;
+    case GL_TRIANGLE_FAN:
+    case GL_POLYGON:
+      for (std::size_t i = 1; i + 1 < n; ++i) tri(0, i, i + 1);
+      break;
+    case GL_QUADS:
+      for (std::size_t i = 0; i + 3 < n; i += 4) {
+        tri(i, i + 1, i + 2);
+        tri(i, i + 2, i + 3);
+      }
+      break;
+    case GL_QUAD_STRIP:
+      // Quad k is v2k, v2k+1, v2k+3, v2k+2 around its rim.
+      for (std::size_t i = 0; i + 3 < n; i += 2) {
+        tri(i, i + 1, i + 3);
+        tri(i, i + 3, i + 2);
+      }
+      break;
+    default: break;
+  }
+}
+
+std::array<float, 3> PositionOf(const CapturedVertex& v) { return {v.x, v.y, v.z}; }
+
+// Drops the vertices from `from` on that no index uses, renumbering the
+// indices from `fromIndex` on.
+void DropUnusedVertices(MeshPart& part, std::size_t from, std::size_t fromIndex) {
+  const std::size_t n = part.positions.size();
+  if (from >= n) return;
+  std::vector<std::uint32_t> renumber(n - from, UINT32_MAX);
+  for (std::size_t i = fromIndex; i < part.indices.size(); ++i) {
+    if (part.indices[i] >= from) renumber[part.indices[i] - from] = 0;
+  }
+  std::size_t kept = from;
+  for (std::size_t v = from; v < n; ++v) {
+    if (renumber[v - from] == UINT32_MAX) continue;
+    renumber[v - from] = static_cast<std::uint32_t>(kept);
+    part.positions[kept] = part.positions[v];
+    part.normals[kept] = part.normals[v];
+    part.texcoords[kept] = part.texcoords[v];
+    ++kept;
+  }
+  part.positions.resize(kept);
+  part.normals.resize(kept);
+  part.texcoords.resize(kept);
+  for (std::size_t i = fromIndex; i < part.indices.size(); ++i) {
+    if (part.indices[i] >= from) part.indices[i] = renumber[part.indices[i] - from];
+  }
 }
 
 }  // namespace
@@ -118,55 +185,61 @@ void AppendCapturedTriangles(std::vector<MeshPart>& parts, std::size_t first, st
     part.indices.reserve(part.indices.size() + sizes[k].second);
   }
 
+  // Where each part's new vertices and indices start.
+  std::vector<std::pair<std::size_t, std::size_t>> starts;
+  for (const MeshPart& part : parts) starts.emplace_back(part.positions.size(), part.indices.size());
+
   for (std::size_t p = first; p < last; ++p) {
     const CapturedPrimitive& prim = prims[p];
     const std::size_t n = prim.count;
     if (TrianglesFor(prim.mode, n) == 0) continue;
     MeshPart& part = PartFor(parts, MaterialOf(prim));
+    if (starts.size() < parts.size()) starts.emplace_back(part.positions.size(), part.indices.size());
     const auto base = static_cast<std::uint32_t>(part.positions.size());
     for (std::size_t i = 0; i < n; ++i) {
       const CapturedVertex& v = verts[prim.first + i];
-      part.positions.push_back({v.x, v.y, v.z});
+      part.positions.push_back(PositionOf(v));
       part.normals.push_back(UnitNormal(v));
       part.texcoords.push_back({v.s, v.t});
     }
-    auto tri = [&part, base](std::size_t a, std::size_t b, std::size_t c) {
+    ForEachTriangle(prim.mode, n, [&part, base](std::size_t a, std::size_t b, std::size_t c) {
+      if (ZeroAreaTriangle(part.positions[base + a], part.positions[base + b], part.positions[base + c])) {
+        ++part.dropped;
+        return;
+      }
       part.indices.push_back(base + static_cast<std::uint32_t>(a));
       part.indices.push_back(base + static_cast<std::uint32_t>(b));
       part.indices.push_back(base + static_cast<std::uint32_t>(c));
-    };
-    switch (prim.mode) {
-      case GL_TRIANGLES:
-        for (std::size_t i = 0; i + 2 < n; i += 3) tri(i, i + 1, i + 2);
-        break;
-      case GL_TRIANGLE_STRIP:
-        // Every second triangle of a strip runs the other way round; GL
-        // swaps its first two vertices to keep the strip's orientation.
-        for (std::size_t i = 0; i + 2 < n; ++i) {
-          if (i % 2 == 0) tri(i, i + 1, i + 2);
-          else tri(i + 1, i, i + 2);
-        }
-        break;
-      case GL_TRIANGLE_FAN:
-      case GL_POLYGON:
-        for (std::size_t i = 1; i + 1 < n; ++i) tri(0, i, i + 1);
-        break;
-      case GL_QUADS:
-        for (std::size_t i = 0; i + 3 < n; i += 4) {
-          tri(i, i + 1, i + 2);
-          tri(i, i + 2, i + 3);
-        }
-        break;
-      case GL_QUAD_STRIP:
-        // Quad k is v2k, v2k+1, v2k+3, v2k+2 around its rim.
-        for (std::size_t i = 0; i + 3 < n; i += 2) {
-          tri(i, i + 1, i + 3);
-          tri(i, i + 3, i + 2);
-        }
-        break;
-      default: break;
-    }
+    });
   }
+  for (std::size_t k = 0; k < parts.size(); ++k) DropUnusedVertices(parts[k], starts[k].first, starts[k].second);
+}
+
+bool ZeroAreaTriangle(const std::array<float, 3>& a, const std::array<float, 3>& b, const std::array<float, 3>& c) {
+  const double u[3] = {double(b[0]) - a[0], double(b[1]) - a[1], double(b[2]) - a[2]};
+  const double v[3] = {double(c[0]) - a[0], double(c[1]) - a[1], double(c[2]) - a[2]};
+  const double w[3] = {double(c[0]) - b[0], double(c[1]) - b[1], double(c[2]) - b[2]};
+  const double cross[3] = {u[1] * v[2] - u[2] * v[1], u[2] * v[0] - u[0] * v[2], u[0] * v[1] - u[1] * v[0]};
+  const double twiceArea = std::sqrt(cross[0] * cross[0] + cross[1] * cross[1] + cross[2] * cross[2]);
+  const double longest = std::sqrt(std::max({u[0] * u[0] + u[1] * u[1] + u[2] * u[2],
+                                             v[0] * v[0] + v[1] * v[1] + v[2] * v[2],
+                                             w[0] * w[0] + w[1] * w[1] + w[2] * w[2]}));
+  // The height over the longest side is twiceArea / longest.
+  return !(twiceArea > 1e-6 * longest * longest);
+}
+
+std::uint64_t CapturedZeroAreaTriangles() {
+  const std::vector<CapturedVertex>& verts = CapturedVertices();
+  std::uint64_t zero = 0;
+  for (const CapturedPrimitive& prim : CapturedPrimitives()) {
+    ForEachTriangle(prim.mode, prim.count, [&](std::size_t a, std::size_t b, std::size_t c) {
+      zero += ZeroAreaTriangle(PositionOf(verts[prim.first + a]), PositionOf(verts[prim.first + b]),
+                               PositionOf(verts[prim.first + c]))
+                  ? 1
+                  : 0;
+    });
+  }
+  return zero;
 }
 
 const std::vector<MeshPart>& GardenScene::Level(const PlantMesh& plant, std::size_t index) const {
@@ -299,6 +372,14 @@ std::uint64_t SceneTriangleCount(const GardenScene& scene) {
   std::uint64_t n = 0;
   for (const PlantMesh& p : scene.plants) {
     for (const MeshPart& part : p.parts) n += part.indices.size() / 3;
+  }
+  return n;
+}
+
+std::uint64_t SceneDroppedTriangles(const GardenScene& scene) {
+  std::uint64_t n = 0;
+  for (const PlantMesh& p : scene.plants) {
+    for (const MeshPart& part : p.parts) n += part.dropped;
   }
   return n;
 }

@@ -34,6 +34,10 @@ struct SceneMaterial {
 // frame. Triangles keep GL's front-face orientation (counter-clockwise).
 struct MeshPart {
   SceneMaterial material;
+  // Triangles GL drew that have no area (a repeated corner, or three
+  // corners on one line), left out: importers cannot give them a normal and
+  // spoil the normals of the triangles around them.
+  std::uint64_t dropped = 0;
   std::vector<std::array<float, 3>> positions;
   std::vector<std::array<float, 3>> normals;  // unit length
   std::vector<std::array<float, 2>> texcoords;  // GL's (s, t)
@@ -83,9 +87,19 @@ std::string CheckSceneRequest(const SceneRequest& request);
 std::string BuildGardenScene(const SceneRequest& request, GardenScene& scene);
 
 // The same triangles as what the capture emitted since its last clear,
-// restricted to primitives [first, last), added to `parts` by material.
+// restricted to primitives [first, last), added to `parts` by material;
+// without the triangles of no area (counted in MeshPart::dropped) and the
+// vertices only they used.
 void AppendCapturedTriangles(std::vector<MeshPart>& parts, std::size_t first, std::size_t last);
+// How many of the triangles the capture emitted since its last clear have
+// no area: what AppendCapturedTriangles leaves out.
+std::uint64_t CapturedZeroAreaTriangles();
+// Whether a triangle has no area worth a normal: its height is below a
+// millionth of its longest side (or it has a repeated corner).
+bool ZeroAreaTriangle(const std::array<float, 3>& a, const std::array<float, 3>& b, const std::array<float, 3>& c);
 
 // Totals over a scene (its `parts`, the scene's own level).
 std::uint64_t SceneVertexCount(const GardenScene& scene);
 std::uint64_t SceneTriangleCount(const GardenScene& scene);
+// Triangles of no area left out of the scene's `parts`.
+std::uint64_t SceneDroppedTriangles(const GardenScene& scene);

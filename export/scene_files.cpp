@@ -47,17 +47,56 @@ std::string CheckSceneOutput(const std::string& path) {
   return probe.Add(path, std::string());
 }
 
-std::string WriteSceneFiles(const GardenScene& scene, const std::string& path, const std::string& pageTitle) {
+std::string CheckLevelFiles(const std::string& path) {
+  const std::string ext = Extension(path);
+  if (ext == ".glb" || ext == ".gltf" || ext == ".obj") return {};
+  return "one file per level is written as .glb, .gltf or .obj, not '" + path + "'";
+}
+
+GardenScene SceneAtLevel(const GardenScene& scene, std::size_t level) {
+  GardenScene one;
+  one.garden = scene.garden;
+  one.textures = scene.textures;
+  one.level = static_cast<std::int32_t>(level == 0 ? scene.level : level);
+  for (const PlantMesh& plant : scene.plants) {
+    PlantMesh copy;
+    copy.name = plant.name;
+    copy.translation = plant.translation;
+    copy.rotation = plant.rotation;
+    copy.scale = plant.scale;
+    copy.parts = scene.Level(plant, level);
+    one.plants.push_back(std::move(copy));
+  }
+  return one;
+}
+
+std::string WriteSceneFiles(const GardenScene& scene, const std::string& path, const SceneFileOptions& options) {
   const std::string ext = Extension(path);
   StagedFiles files;
   std::string error;
-  if (ext == ".gltf") {
-    error = files.Add(path, EncodeGltf(scene));
+  const GltfOptions gltf{.mipmaps = options.mipmaps};
+  if ((ext == ".gltf" || ext == ".glb") && options.levelFiles) {
+    if (scene.LevelCount() < 2) return "one file per level needs a scene with every level (--lods)";
+    const std::filesystem::path output(path);
+    for (std::size_t level = 0; error.empty() && level < scene.LevelCount(); ++level) {
+      const GardenScene one = SceneAtLevel(scene, level);
+      const std::string file =
+          level == 0 ? path
+                     : (output.parent_path() / (output.stem().string() + "_LOD" + std::to_string(level) + ext)).string();
+      if (ext == ".gltf") {
+        error = files.Add(file, EncodeGltf(one, gltf));
+      } else {
+        error = files.Add(file, EncodeGlb(one, gltf));
+      }
+    }
+  } else if (ext == ".gltf") {
+    error = files.Add(path, EncodeGltf(scene, gltf));
   } else if (ext == ".glb") {
-    error = files.Add(path, EncodeGlb(scene));
+    error = files.Add(path, EncodeGlb(scene, gltf));
   } else if (ext == ".html") {
     if (std::string e = CheckSceneExtension(path); !e.empty()) return e;
-    error = files.Add(path, EncodeHtml(scene, pageTitle));
+    if (options.levelFiles) return CheckLevelFiles(path);
+    error = files.Add(path, EncodeHtml(scene, options.pageTitle));
   } else if (ext == ".obj") {
     const std::filesystem::path output(path);
     const std::string stem = output.stem().string();

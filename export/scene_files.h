@@ -23,8 +23,23 @@ std::string CheckSceneOutput(const std::string& path);
 // seed 3", ...).
 std::string ScenePageTitle(const SceneRequest& request);
 
-// Encodes and writes the scene (`pageTitle` is the title of a web page).
-// Returns an empty string or a one-line error; on error nothing new is left
-// behind and old files stay whole.
-std::string WriteSceneFiles(const GardenScene& scene, const std::string& path,
-                            const std::string& pageTitle = "Garden");
+struct SceneFileOptions {
+  std::string pageTitle = "Garden";  // the title of a web page
+  bool mipmaps = false;              // glTF samplers ask for mipmaps (GltfOptions)
+  // A scene with all levels as one file per level, for engines that import
+  // level-of-detail groups from files by name: PATH holds level 0 alone,
+  // <stem>_LOD1 and <stem>_LOD2 (same extension) the lighter levels. OBJ
+  // writes its levels this way anyway; a page cannot.
+  bool levelFiles = false;
+};
+
+// Whether `path` can take one file per level (SceneFileOptions::levelFiles).
+// Returns an empty string or a one-line error.
+std::string CheckLevelFiles(const std::string& path);
+
+// Encodes and writes the scene. Returns an empty string or a one-line error;
+// on error nothing new is left behind and old files stay whole.
+std::string WriteSceneFiles(const GardenScene& scene, const std::string& path, const SceneFileOptions& options = {});
+
+// One level of an all-level scene as a scene of its own (levels 0, 1, 2).
+GardenScene SceneAtLevel(const GardenScene& scene, std::size_t level);

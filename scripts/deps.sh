@@ -14,6 +14,7 @@ packages=(
   valgrind python3-jsonschema
   strace dpkg-dev lintian desktop-file-utils file
   chromium
+  blender python3-numpy
 )
 
 missing=()

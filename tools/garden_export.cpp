@@ -37,10 +37,17 @@ int main(int argc, char** argv) {
   GardenOptions options;
   std::string output;
   bool allLevels = false, stats = false;
+  SceneFileOptions fileOptions;
   AddGardenOptions(app, options, true);
   app.add_flag("--lods", allLevels,
                "all three levels of detail: glTF nodes carry the lighter levels with MSFT_lod; OBJ writes "
                "OUTPUT_LOD1.obj and OUTPUT_LOD2.obj beside OUTPUT.obj; the page switches levels with the distance");
+  app.add_flag("--lod-files", fileOptions.levelFiles,
+               "with --lods, one file per level for engines that import level-of-detail groups from files: OUTPUT "
+               "holds level 0 alone, OUTPUT_LOD1 and OUTPUT_LOD2 (same extension) the lighter levels");
+  app.add_flag("--mipmaps", fileOptions.mipmaps,
+               "glTF samplers ask for mipmaps (LINEAR_MIPMAP_LINEAR); by default they sample as the garden does "
+               "(LINEAR, no mipmaps), which keeps cut-out leaves whole at a distance");
   app.add_flag("--stats", stats, "print vertex and triangle counts and the time taken");
   app.add_option("output", output, "OUTPUT.glb, .gltf, .obj, .html or .garden");
   if (std::optional<int> code = ParseToolOptions(app, argc, argv)) return *code;
@@ -67,6 +74,10 @@ int main(int argc, char** argv) {
     return ToolFailure(app, "texture folder '" + request.textureDir + "' not found", kExitBadInput);
   }
   if (std::string e = CheckSceneRequest(request); !e.empty()) return ToolFailure(app, e, kExitBadInput);
+  if (fileOptions.levelFiles) {
+    if (!allLevels) return ToolFailure(app, "--lod-files needs --lods", kExitBadInput);
+    if (std::string e = CheckLevelFiles(output); !e.empty()) return ToolFailure(app, e, kExitBadInput);
+  }
   // An unwritable output is found before anything is built.
   if (std::string e = CheckSceneOutput(output); !e.empty()) return ToolFailure(app, e, kExitFailed);
 
@@ -76,7 +87,8 @@ int main(int argc, char** argv) {
   if (std::string e = BuildGardenScene(request, scene); !e.empty()) return ToolFailure(app, e, kExitFailed);
   const auto built = std::chrono::steady_clock::now();
 
-  if (std::string e = WriteSceneFiles(scene, output, ScenePageTitle(request)); !e.empty()) {
+  fileOptions.pageTitle = ScenePageTitle(request);
+  if (std::string e = WriteSceneFiles(scene, output, fileOptions); !e.empty()) {
     return ToolFailure(app, e, kExitFailed);
   }
   const auto written = std::chrono::steady_clock::now();
@@ -85,9 +97,11 @@ int main(int argc, char** argv) {
   if (stats) {
     using ms = std::chrono::duration<double, std::milli>;
     std::printf(
-        "plants %zu  vertices %llu  triangles %llu  textures %zu  build %.1f ms  write %.1f ms  cpu %.1f ms\n",
+        "plants %zu  vertices %llu  triangles %llu (%llu of no area left out)  textures %zu  build %.1f ms  "
+        "write %.1f ms  cpu %.1f ms\n",
         scene.plants.size(), static_cast<unsigned long long>(SceneVertexCount(scene)),
-        static_cast<unsigned long long>(SceneTriangleCount(scene)), scene.textures.size(), ms(built - start).count(),
+        static_cast<unsigned long long>(SceneTriangleCount(scene)),
+        static_cast<unsigned long long>(SceneDroppedTriangles(scene)), scene.textures.size(), ms(built - start).count(),
         ms(written - built).count(), 1000.0 * static_cast<double>(cpuEnd - cpuStart) / CLOCKS_PER_SEC);
   }
   return kExitOk;

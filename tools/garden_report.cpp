@@ -24,6 +24,7 @@
 #include "app/grow.h"
 #include "app/setup.h"
 #include "export/call_dump.h"
+#include "export/scene.h"
 #include "export/tool_options.h"
 #include "plants/lists.h"
 #include "platform/headless.h"
@@ -37,6 +38,7 @@ namespace {
 struct Totals {
   std::uint64_t vertices = 0;
   std::uint64_t triangles = 0;
+  std::uint64_t zeroArea = 0;  // of those, triangles with no area (exports leave them out)
   std::uint64_t primitives = 0;
   std::array<double, 6> bbox{};
 };
@@ -59,6 +61,7 @@ Totals Measure() {
       hi[i] = std::max(hi[i], c[i]);
     }
   }
+  t.zeroArea = CapturedZeroAreaTriangles();
   t.vertices = CapturedVertices().size();
   if (t.vertices == 0) return t;
   for (int i = 0; i < 3; ++i) {
@@ -239,6 +242,7 @@ int main(int argc, char** argv) {
     w.Field(3, "draws_after", std::to_string(row.drawsAfter));
     w.Field(3, "vertices", std::to_string(row.totals.vertices));
     w.Field(3, "triangles", std::to_string(row.totals.triangles));
+    w.Field(3, "zero_area_triangles", std::to_string(row.totals.zeroArea));
     w.Field(3, "primitives", std::to_string(row.totals.primitives));
     std::string executions = "{";
     bool first = true;
@@ -258,6 +262,7 @@ int main(int argc, char** argv) {
   w.out += w.Indent(1) + "\"frame\":" + w.Sp() + "{" + w.Nl();
   w.Field(2, "vertices", std::to_string(frame.vertices));
   w.Field(2, "triangles", std::to_string(frame.triangles));
+  w.Field(2, "zero_area_triangles", std::to_string(frame.zeroArea));
   if (lod != 0) {
     w.Field(2, "triangle_share", Num(Share(frame0, frame)));
     w.Field(2, "size_change", Num(SizeChange(frame0, frame)));

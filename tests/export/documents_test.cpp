@@ -84,7 +84,7 @@ TEST(ExportDocuments, NamesReachEveryWriterAsText) {
   // The page: its title is escaped, and the names travel inside the model.
   if (ScenePageTitle(request).empty()) GTEST_SKIP();
   const std::string page = "g.html";
-  const std::string error = WriteSceneFiles(scene, dir / page, ScenePageTitle(request));
+  const std::string error = WriteSceneFiles(scene, dir / page, {.pageTitle = ScenePageTitle(request)});
   if (error.find("cannot write web pages") != std::string::npos) GTEST_SKIP() << error;
   ASSERT_EQ(error, "");
   const std::string html = ReadText(dir / page);

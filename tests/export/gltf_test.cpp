@@ -6,10 +6,12 @@
 #include <cmath>
 #include <cstring>
 #include <filesystem>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "export/gltf.h"
+#include "export/scene_files.h"
 #include "garden_fixture.h"
 #include "json_read.h"
 #include "test_files.h"
@@ -251,6 +253,57 @@ TEST(ExportGltf, LevelsOfDetailHangUnderEachPlantNode) {
     EXPECT_LT(triangles(scene.plants[p].lower[0]), triangles(scene.plants[p].parts));
     EXPECT_LT(triangles(scene.plants[p].lower[1]), triangles(scene.plants[p].lower[0]));
   }
+}
+
+// The garden samples its textures with GL_LINEAR and no mipmaps; the file
+// says so unless mipmaps are asked for.
+TEST(ExportGltf, SamplersSampleAsTheGardenDoesUnlessMipmapsAreAskedFor) {
+  const struct {
+    GltfOptions options;
+    std::size_t minFilter;
+  } cases[] = {{{}, 9729}, {{.mipmaps = true}, 9987}};
+  for (const auto& c : cases) {
+    const GltfFile f = ReadGlb(EncodeGlb(DefaultGarden(), c.options));
+    ASSERT_EQ(f.json["samplers"].Size(), 1u);
+    EXPECT_EQ(f.json["samplers"][0]["minFilter"].Index(), c.minFilter);
+    EXPECT_EQ(f.json["samplers"][0]["magFilter"].Index(), 9729u);
+    for (std::size_t t = 0; t < f.json["textures"].Size(); ++t) {
+      EXPECT_EQ(f.json["textures"][t]["sampler"].Index(), 0u);
+    }
+  }
+}
+
+// One file per level: the named file is level 0 alone (what an importer
+// that knows no MSFT_lod should show), _LOD1 and _LOD2 the lighter levels,
+// each with the same plants in the same places.
+TEST(ExportGltf, OneFilePerLevelHoldsThatLevelAlone) {
+  const GardenScene& scene = exporttest::GardenWithAllLevels();
+  exporttest::ScratchDir dir("level-files");
+  ASSERT_EQ(WriteSceneFiles(scene, dir / "garden.glb", {.levelFiles = true}), "");
+  EXPECT_EQ(dir.Files(), (std::set<std::string>{"garden.glb", "garden_LOD1.glb", "garden_LOD2.glb"}));
+  for (std::size_t level = 0; level < 3; ++level) {
+    SCOPED_TRACE(level);
+    const std::string name = level == 0 ? "garden.glb" : "garden_LOD" + std::to_string(level) + ".glb";
+    const GltfFile f = ReadGlb(exporttest::ReadFile(dir / name));
+    const GardenScene one = SceneAtLevel(scene, level);
+    CheckGltf(f, one);
+    EXPECT_FALSE(f.json.Has("extensionsUsed")) << "no MSFT_lod in a file of one level";
+    EXPECT_EQ(f.json["nodes"].Size(), scene.plants.size());
+    std::size_t triangles = 0, expected = 0;
+    for (const PlantMesh& p : scene.plants) {
+      for (const MeshPart& part : scene.Level(p, level)) expected += part.indices.size() / 3;
+    }
+    for (std::size_t a = 0; a < f.json["meshes"].Size(); ++a) {
+      for (std::size_t q = 0; q < f.json["meshes"][a]["primitives"].Size(); ++q) {
+        triangles += f.json["accessors"][f.json["meshes"][a]["primitives"][q]["indices"].Index()]["count"].Index() / 3;
+      }
+    }
+    EXPECT_EQ(triangles, expected);
+  }
+  // A page cannot be split, and a scene of one level has nothing to split.
+  EXPECT_NE(WriteSceneFiles(scene, dir / "garden.html", {.levelFiles = true}), "");
+  EXPECT_NE(WriteSceneFiles(DefaultGarden(), dir / "plain.glb", {.levelFiles = true}), "");
+  EXPECT_EQ(dir.Files().size(), 3u) << "a refused request writes nothing";
 }
 
 TEST(ExportGltf, GltfEmbedsTheSameBufferAsTheGlb) {

@@ -6,6 +6,7 @@
 #include <array>
 #include <cmath>
 #include <limits>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -44,6 +45,7 @@ struct Box {
 struct Emitted {
   std::uint64_t vertices = 0;
   std::uint64_t triangles = 0;
+  std::uint64_t zeroArea = 0;  // drawn (the frame) or left out (the export)
   Box box;
 };
 
@@ -61,6 +63,7 @@ Emitted Exported(const PlantMesh& plant) {
   for (const MeshPart& part : plant.parts) {
     e.vertices += part.positions.size();
     e.triangles += part.indices.size() / 3;
+    e.zeroArea += part.dropped;
     for (const auto& p : part.positions) {
       e.box.Add(double(p[0]) * plant.scale + plant.translation[0], double(p[1]) * plant.scale + plant.translation[1],
                 double(p[2]) * plant.scale + plant.translation[2]);
@@ -112,6 +115,7 @@ Emitted FrameOfOnePlant(std::size_t keep) {
       e.box.Add(cv.x, cv.y, cv.z);
     }
   }
+  e.zeroArea = CapturedZeroAreaTriangles();
   for (std::size_t i = 0; i < saved.size(); ++i) *DemoPlantList(DemoGarden().plants[i].name) = saved[i];
   return e;
 }
@@ -130,10 +134,33 @@ TEST(ExportScene, PlantsMatchWhatTheFrameDrawsOfTheDemosGarden) {
     const Emitted frame = FrameOfOnePlant(i);
     const Emitted exported = Exported(scene.plants[i]);
     ASSERT_GT(frame.triangles, 0u);
-    EXPECT_EQ(exported.triangles, frame.triangles);
-    EXPECT_EQ(exported.vertices, frame.vertices);
+    // Every triangle the frame draws, but those of no area, which the
+    // export counts as it leaves them out (with the vertices only they use).
+    EXPECT_EQ(exported.triangles + exported.zeroArea, frame.triangles);
+    // The frame's corners are placed in the garden, the file's in the plant's
+    // own frame: rounding may tip a few nearly flat triangles either way.
+    EXPECT_NEAR(static_cast<double>(exported.zeroArea), static_cast<double>(frame.zeroArea),
+                2 + 0.01 * static_cast<double>(frame.zeroArea));
+    EXPECT_LE(exported.vertices, frame.vertices);
     ExpectSameBox(exported.box, frame.box);
+    for (const MeshPart& part : scene.plants[i].parts) {
+      std::vector<bool> used(part.positions.size(), false);
+      for (std::size_t t = 0; t + 2 < part.indices.size(); t += 3) {
+        const auto a = part.indices[t], b = part.indices[t + 1], c = part.indices[t + 2];
+        EXPECT_FALSE(ZeroAreaTriangle(part.positions[a], part.positions[b], part.positions[c])) << "triangle " << t / 3;
+        used[a] = used[b] = used[c] = true;
+      }
+      EXPECT_EQ(std::count(used.begin(), used.end(), false), 0) << "vertices no triangle uses";
+      for (const auto& n : part.normals) EXPECT_NEAR(std::hypot(n[0], n[1], n[2]), 1.0, 1e-6);
+    }
   }
+  // The demo's garden has such triangles (cone tips, closed rings): the
+  // check above is not empty.
+  std::uint64_t dropped = 0;
+  for (const PlantMesh& p : scene.plants) {
+    for (const MeshPart& part : p.parts) dropped += part.dropped;
+  }
+  EXPECT_GT(dropped, 10000u);
   // The last node is the ground square the frame draws under the plants.
   const PlantMesh& ground = scene.plants.back();
   EXPECT_EQ(ground.name, kGroundNode);
@@ -339,13 +366,15 @@ TEST(ExportScene, MaterialsFollowTheStateGLDrewWith) {
 }
 
 // One primitive of each kind laid out so that GL sees every triangle
-// counter-clockwise from +z: the export keeps that orientation.
+// counter-clockwise from +z: the export keeps that orientation. Triangles
+// of no area are left out and counted, with the vertices only they use.
 TEST(ExportScene, TrianglesKeepGLsFrontFaceForEveryKindOfPrimitive) {
   struct Case {
     const char* what;
     GLenum mode;
     std::vector<std::array<float, 2>> xy;
     std::size_t triangles;
+    std::size_t dropped = 0;
   };
   const std::vector<Case> cases = {
       {"triangles", GL_TRIANGLES, {{0, 0}, {1, 0}, {0, 1}, {2, 0}, {3, 0}, {2, 1}, {9, 9}}, 2},
@@ -356,6 +385,10 @@ TEST(ExportScene, TrianglesKeepGLsFrontFaceForEveryKindOfPrimitive) {
       {"quad strip", GL_QUAD_STRIP, {{0, 0}, {1, 0}, {0, 1}, {1, 1}, {0, 2}, {1, 2}, {5, 5}}, 4},
       {"short strip", GL_TRIANGLE_STRIP, {{0, 0}, {1, 0}}, 0},
       {"lines", GL_LINES, {{0, 0}, {1, 0}}, 0},
+      {"strip with a repeated corner", GL_TRIANGLE_STRIP, {{0, 0}, {1, 0}, {1, 0}, {1, 1}}, 0, 2},
+      {"fan closing on its tip", GL_TRIANGLE_FAN, {{0, 0}, {1, 0}, {1, 1}, {1, 1}}, 1, 1},
+      {"three corners on a line", GL_TRIANGLES, {{0, 0}, {1, 0}, {3, 0}, {0, 0}, {1, 0}, {0, 1}}, 1, 1},
+      {"thin but not flat", GL_TRIANGLES, {{0, 0}, {1, 0}, {0.5f, 0.001f}}, 1, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -365,9 +398,13 @@ TEST(ExportScene, TrianglesKeepGLsFrontFaceForEveryKindOfPrimitive) {
     glEnd();
     PlantMesh mesh;
     AppendCapturedTriangles(mesh.parts, 0, CapturedPrimitives().size());
-    std::size_t triangles = 0;
+    EXPECT_EQ(CapturedZeroAreaTriangles(), c.dropped);
+    std::size_t triangles = 0, dropped = 0;
     for (const MeshPart& part : mesh.parts) {
       ASSERT_EQ(part.indices.size() % 3, 0u);
+      dropped += part.dropped;
+      std::set<std::uint32_t> used(part.indices.begin(), part.indices.end());
+      EXPECT_EQ(used.size(), part.positions.size()) << "every vertex kept is used";
       for (std::size_t i = 0; i < part.indices.size(); i += 3) {
         const auto& a = part.positions.at(part.indices[i]);
         const auto& b = part.positions.at(part.indices[i + 1]);
@@ -378,7 +415,8 @@ TEST(ExportScene, TrianglesKeepGLsFrontFaceForEveryKindOfPrimitive) {
       }
     }
     EXPECT_EQ(triangles, c.triangles);
-    EXPECT_EQ(triangles, TrianglesFor(c.mode, c.xy.size()));
+    EXPECT_EQ(dropped, c.dropped);
+    EXPECT_EQ(triangles + dropped, TrianglesFor(c.mode, c.xy.size()));
   }
 }
 

@@ -66,6 +66,8 @@ TEST(ExportTools, ExportRejectsBadOptionsAndWritesNothing) {
       {"--lod -1 {dir}/a.glb", "--lod: -1 is not 0..2"},
       {"--lod one {dir}/a.glb", "--lod: 'one' is not a whole number"},
       {"--lod 1 --lods {dir}/a.glb", "one level of detail and all levels exclude each other"},
+      {"--lod-files {dir}/a.glb", "--lod-files needs --lods"},
+      {"--lods --lod-files {dir}/a.html", "one file per level is written as .glb, .gltf or .obj"},
       {"--garden {dir}/none.garden {dir}/a.glb", "{dir}/none.garden: cannot read"},
       {"--garden {dir}/folder.glb {dir}/a.glb", "{dir}/folder.glb: cannot read"},
   });
