@@ -1,7 +1,9 @@
 // Output files written as one set: each is written to a temporary file
 // beside its final path, and only when all were written are they renamed
 // into place. Whatever is left uncommitted is removed, so a failure never
-// leaves a half-written file behind.
+// leaves a half-written file behind; so is what an interrupted program was
+// writing (SIGINT, SIGTERM or SIGHUP, unless the program ignores or handles
+// them itself), before the signal ends it.
 #pragma once
 
 #include <cstdint>
@@ -26,6 +28,7 @@ class StagedFiles {
  private:
   struct Entry {
     std::string path, temporary;
+    std::size_t slot;  // in the table the signal handler removes from
   };
   std::vector<Entry> entries_;
 };

@@ -1,7 +1,13 @@
 // The two tools as a person runs them: bad options fail with one clear line
-// on stderr and leave no file behind; good runs write exactly their files.
+// on stderr and leave no file behind; good runs write exactly their files;
+// interrupted runs leave the old files whole.
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <csignal>
+#include <cstring>
 #include <set>
 #include <string>
 #include <vector>
@@ -149,6 +155,47 @@ TEST(ExportTools, AFailedExportLeavesTheOldFileAsItWas) {
   EXPECT_NE(r.exitCode, 0);
   EXPECT_EQ(exporttest::ReadText(path), "old");
   EXPECT_EQ(dir.Files(), (std::set<std::string>{"garden.glb"}));
+}
+
+// Ctrl+C, kill and a closed terminal while the files are being written:
+// the old files stay as they were, no temporary is left, and the signal
+// still ends the program.
+TEST(ExportTools, AnInterruptedExportLeavesTheOldFilesAndNoTemporary) {
+  for (int signal : {SIGINT, SIGTERM, SIGHUP}) {
+    SCOPED_TRACE(strsignal(signal));
+    bool caught = false;
+    // The export may finish before it is caught writing; a few tries.
+    for (int attempt = 0; attempt < 5 && !caught; ++attempt) {
+      ScratchDir dir("export-interrupted");
+      const std::string path = dir / "garden.obj";
+      ASSERT_TRUE(WriteBytes(path, {'o', 'l', 'd'}));
+      const pid_t child = fork();
+      ASSERT_GE(child, 0);
+      if (child == 0) {
+        // As from a terminal: the signals at their defaults, whatever the
+        // test runner set.
+        for (int s : {SIGINT, SIGTERM, SIGHUP}) std::signal(s, SIG_DFL);
+        const std::string tool = ToolPath("garden_export"), textures = exporttest::RunFolder();
+        execl(tool.c_str(), tool.c_str(), "--textures", textures.c_str(), "--lods", path.c_str(),
+              static_cast<char*>(nullptr));
+        _exit(127);
+      }
+      int status = 0;
+      while (waitpid(child, &status, WNOHANG) == 0) {
+        for (const std::string& f : dir.Files()) caught |= f.find(".tmp") != std::string::npos;
+        if (caught) {
+          kill(child, signal);
+          waitpid(child, &status, 0);
+          break;
+        }
+      }
+      if (!caught) continue;
+      EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signal) << "status " << status;
+      EXPECT_EQ(exporttest::ReadText(path), "old");
+      EXPECT_EQ(dir.Files(), (std::set<std::string>{"garden.obj"}));
+    }
+    EXPECT_TRUE(caught) << "the export was never caught writing its files";
+  }
 }
 
 }  // namespace
