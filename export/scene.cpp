@@ -289,6 +289,7 @@ std::string BuildGardenScene(const SceneRequest& request, GardenScene& scene) {
   // sequence: the plants before it that draw from it.
   GrowOptions grow;
   if (!request.plant.empty()) grow.only = FindPlant(garden, request.plant);
+  if (request.progress) request.progress("growing the plants", 0, 0);
   const GrownGarden grown = GrowGarden(garden, grow);
   std::vector<std::size_t> wanted;
   for (std::size_t i = 0; i < garden.plants.size(); ++i) {
@@ -310,8 +311,10 @@ std::string BuildGardenScene(const SceneRequest& request, GardenScene& scene) {
   };
   for (std::int32_t level = scene.level; level <= lastLevel; ++level) {
     if (level != RecordedDetailLevel()) RecordDetailLevel(level);
+    const std::string stage = "meshing level " + std::to_string(level) + ", plant";
     for (std::size_t k = 0; k < wanted.size(); ++k) {
       const std::size_t i = wanted[k];
+      if (request.progress) request.progress(stage, k + 1, wanted.size());
       if (level == scene.level) {
         PlantMesh mesh;
         mesh.name = PlantLabel(garden, i);

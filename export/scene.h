@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "app/garden.h"
+#include "export/progress.h"
 #include "render/gl.h"
 #include "textures/image_write.h"
 
@@ -19,6 +20,7 @@ struct SceneRequest {
   std::string plant;             // a plant's label (PlantLabel): that plant alone, unplaced; empty: the garden
   std::string textureDir;        // folder holding the texture files
   bool allLevels = false;        // every level: level 0 in `parts`, the others in `lower`
+  ProgressReport progress{};     // told of each step, when set
 };
 
 // One material of a plant: what GL had in force at glBegin.

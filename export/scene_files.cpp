@@ -75,6 +75,9 @@ std::string WriteSceneFiles(const GardenScene& scene, const std::string& path, c
   StagedFiles files;
   std::string error;
   const GltfOptions gltf{.mipmaps = options.mipmaps};
+  const auto encoding = [&options](const std::string& file) {
+    if (options.progress) options.progress("encoding " + std::filesystem::path(file).filename().string(), 0, 0);
+  };
   if ((ext == ".gltf" || ext == ".glb") && options.levelFiles) {
     if (scene.LevelCount() < 2) return "one file per level needs a scene with every level (--lods)";
     const std::filesystem::path output(path);
@@ -83,6 +86,7 @@ std::string WriteSceneFiles(const GardenScene& scene, const std::string& path, c
       const std::string file =
           level == 0 ? path
                      : (output.parent_path() / (output.stem().string() + "_LOD" + std::to_string(level) + ext)).string();
+      encoding(file);
       if (ext == ".gltf") {
         error = files.Add(file, EncodeGltf(one, gltf));
       } else {
@@ -90,16 +94,20 @@ std::string WriteSceneFiles(const GardenScene& scene, const std::string& path, c
       }
     }
   } else if (ext == ".gltf") {
+    encoding(path);
     error = files.Add(path, EncodeGltf(scene, gltf));
   } else if (ext == ".glb") {
+    encoding(path);
     error = files.Add(path, EncodeGlb(scene, gltf));
   } else if (ext == ".html") {
     if (std::string e = CheckSceneExtension(path); !e.empty()) return e;
     if (options.levelFiles) return CheckLevelFiles(path);
+    encoding(path);
     error = files.Add(path, EncodeHtml(scene, options.pageTitle));
   } else if (ext == ".obj") {
     const std::filesystem::path output(path);
     const std::string stem = output.stem().string();
+    encoding(path);
     const ObjFiles obj = EncodeObj(scene, stem);
     const auto beside = [&](const std::string& file) { return (output.parent_path() / file).string(); };
     error = files.Add(path, obj.obj);

@@ -31,6 +31,7 @@ struct SceneFileOptions {
   // <stem>_LOD1 and <stem>_LOD2 (same extension) the lighter levels. OBJ
   // writes its levels this way anyway; a page cannot.
   bool levelFiles = false;
+  ProgressReport progress{};  // told of each file encoded, when set
 };
 
 // Whether `path` can take one file per level (SceneFileOptions::levelFiles).

@@ -70,10 +70,12 @@ std::string RenderSnapshot(const SnapshotRequest& request, RgbaImage& image) {
     CreateOGLWindow(kWindowTitle, request.width, request.height, 32, false);
     SetUpGardenGL();
     GrownGarden grown;
+    if (request.progress) request.progress("growing the plants", 0, 0);
     error = InFolder(request.textureDir, [&] {
       OpenGL_Texture();
       grown = GrowGarden(request.garden, grow);
     });
+    if (request.progress) request.progress("drawing", 0, 0);
 
     if (error.empty()) {
       XRot = request.xrot;

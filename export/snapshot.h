@@ -10,6 +10,7 @@
 #include <string>
 
 #include "app/garden.h"
+#include "export/progress.h"
 #include "textures/image_write.h"
 
 struct SnapshotRequest {
@@ -21,6 +22,7 @@ struct SnapshotRequest {
   Garden garden = DemoGarden();  // what to grow; garden.lod is the level of detail
   std::string textureDir;        // folder holding the texture files
   std::string plant;  // a plant's label: that plant alone at the origin, no ground; empty: the garden
+  ProgressReport progress{};  // told of each step, when set
 };
 
 // Renders the frame into `image` (opaque RGBA, top row first). Returns an

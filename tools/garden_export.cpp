@@ -18,6 +18,7 @@
 
 #include "document/garden_file.h"
 #include "export/scene.h"
+#include "export/progress.h"
 #include "export/scene_files.h"
 #include "export/staged_files.h"
 #include "export/tool_options.h"
@@ -36,7 +37,7 @@ int main(int argc, char** argv) {
   CLI::App app{"Grows a garden and writes it as glTF, OBJ, a web page or a garden document.", "garden_export"};
   GardenOptions options;
   std::string output;
-  bool allLevels = false, stats = false;
+  bool allLevels = false, stats = false, quiet = false;
   SceneFileOptions fileOptions;
   AddGardenOptions(app, options, true);
   app.add_flag("--lods", allLevels,
@@ -48,6 +49,7 @@ int main(int argc, char** argv) {
   app.add_flag("--mipmaps", fileOptions.mipmaps,
                "glTF samplers ask for mipmaps (LINEAR_MIPMAP_LINEAR); by default they sample as the garden does "
                "(LINEAR, no mipmaps), which keeps cut-out leaves whole at a distance");
+  app.add_flag("--quiet", quiet, "no progress line on the terminal (shown for work longer than a second)");
   app.add_flag("--stats", stats, "print vertex and triangle counts and the time taken");
   app.add_option("output", output, "OUTPUT.glb, .gltf, .obj, .html or .garden");
   if (std::optional<int> code = ParseToolOptions(app, argc, argv)) return *code;
@@ -81,19 +83,26 @@ int main(int argc, char** argv) {
   // An unwritable output is found before anything is built.
   if (std::string e = CheckSceneOutput(output); !e.empty()) return ToolFailure(app, e, kExitFailed);
 
+  TerminalProgress progress("garden_export", stderr, !quiet && TerminalProgress::StderrIsTerminal());
+  request.progress = fileOptions.progress = progress.Callback();
   const auto start = std::chrono::steady_clock::now();
   const std::clock_t cpuStart = std::clock();
   GardenScene scene;
-  if (std::string e = BuildGardenScene(request, scene); !e.empty()) return ToolFailure(app, e, kExitFailed);
+  if (std::string e = BuildGardenScene(request, scene); !e.empty()) {
+    progress.Clear();
+    return ToolFailure(app, e, kExitFailed);
+  }
   const auto built = std::chrono::steady_clock::now();
 
   fileOptions.pageTitle = ScenePageTitle(request);
   if (std::string e = WriteSceneFiles(scene, output, fileOptions); !e.empty()) {
+    progress.Clear();
     return ToolFailure(app, e, kExitFailed);
   }
   const auto written = std::chrono::steady_clock::now();
   const std::clock_t cpuEnd = std::clock();
 
+  progress.Clear();
   if (stats) {
     using ms = std::chrono::duration<double, std::milli>;
     std::printf(

@@ -22,6 +22,7 @@ int main(int argc, char** argv) {
   SnapshotRequest request;
   GardenOptions options;
   std::string output, size;
+  bool quiet = false;
   AddGardenOptions(app, options, true);
   app.add_option("--size", size, "picture size WIDTHxHEIGHT, 1..8192 each (default 800x600, the demo's window)")
       ->check(CLI::Validator(
@@ -35,6 +36,7 @@ int main(int argc, char** argv) {
   app.add_option("--yrot", request.yrot, "YRot, the camera's turn about y in degrees (default 0)")
       ->check(FiniteNumber());
   app.add_option("--depth", request.depth, "Depth, the camera's distance term (default 0)")->check(FiniteNumber());
+  app.add_flag("--quiet", quiet, "no progress line on the terminal (shown for work longer than a second)");
   app.add_option("output", output, "OUTPUT.png");
   if (std::optional<int> code = ParseToolOptions(app, argc, argv)) return *code;
 
@@ -59,11 +61,17 @@ int main(int argc, char** argv) {
     }
   }
 
+  TerminalProgress progress("garden_snapshot", stderr, !quiet && TerminalProgress::StderrIsTerminal());
+  request.progress = progress.Callback();
   RgbaImage image;
-  if (std::string e = RenderSnapshot(request, image); !e.empty()) return ToolFailure(app, e, kExitFailed);
-  StagedFiles png;
-  std::string error = png.Add(output, EncodePNG(image));
-  if (error.empty()) error = png.Commit();
+  std::string error = RenderSnapshot(request, image);
+  if (error.empty()) {
+    progress.Report("writing " + std::filesystem::path(output).filename().string(), 0, 0);
+    StagedFiles png;
+    error = png.Add(output, EncodePNG(image));
+    if (error.empty()) error = png.Commit();
+  }
+  progress.Clear();
   if (!error.empty()) return ToolFailure(app, error, kExitFailed);
   return kExitOk;
 }
