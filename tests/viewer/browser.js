@@ -7,6 +7,8 @@
 // Usage: node browser.js [options] PAGE.html
 //   --size WxH         viewport (default 800x600, device scale 1)
 //   --flag ARG         one more Chromium argument (e.g. --disable-webgl)
+//   --init EXPR        run in the page before its own scripts (e.g. to
+//                      wrap a browser function or note when it got ready)
 //   --eval EXPR        a step: evaluated in the page (promises awaited);
 //                      the results are printed in order
 //   --shot OUT.png     a step: a screenshot, two frames after the last step
@@ -26,7 +28,7 @@ function usage(text) {
   process.exit(1);
 }
 
-const options = { size: [800, 600], flags: [], steps: [], timeout: 240, chromium: '/usr/bin/chromium' };
+const options = { size: [800, 600], flags: [], init: [], steps: [], timeout: 240, chromium: '/usr/bin/chromium' };
 const files = [];
 const args = process.argv.slice(2);
 for (let i = 0; i < args.length; ++i) {
@@ -38,6 +40,8 @@ for (let i = 0; i < args.length; ++i) {
     options.size = [Number(m[1]), Number(m[2])];
   } else if (a === '--flag') {
     options.flags.push(value());
+  } else if (a === '--init') {
+    options.init.push(value());
   } else if (a === '--eval') {
     options.steps.push({ eval: value() });
   } else if (a === '--shot') {
@@ -155,6 +159,7 @@ async function main() {
   await run('Runtime.enable');
   await run('Page.enable');
   await run('Emulation.setDeviceMetricsOverride', { width, height, deviceScaleFactor: 1, mobile: false });
+  for (const source of options.init) await run('Page.addScriptToEvaluateOnNewDocument', { source });
   await run('Page.navigate', { url: pathToFileURL(path.resolve(page)).href });
 
   let state;
