@@ -6,6 +6,11 @@
 // document.documentElement.dataset.state: "loading", then "ready" once a
 // frame with the garden was drawn, or "error" with the reason shown in the
 // page (#message).
+//
+// It draws only when the picture changes: once when the garden is loaded,
+// then after a camera move (and for the frames the controls' damping takes
+// to settle, when damping is on) or a new window size; no frame loop runs
+// while the view stands still.
 import {
   AmbientLight,
   Box3,
@@ -216,7 +221,9 @@ async function start() {
   renderer.setSize(window.innerWidth, window.innerHeight);
 
   const bytes = await gardenBytes();
+  performance.mark('garden-unpacked');
   const gltf = await new GLTFLoader().parseAsync(bytes, '');
+  performance.mark('garden-parsed');
   const scene = new Scene();
   const garden = gltf.scene;
   const lods = await buildLevels(gltf);
@@ -244,10 +251,21 @@ async function start() {
   controls.update();
   controls.saveState();
 
+  // A frame is drawn on the next animation frame after something asked for
+  // one, however often it was asked. Each frame picks the plants' levels
+  // for the camera (THREE.LOD switches as it is drawn). With damping on,
+  // the controls go on moving the camera after the pointer stops: their
+  // update in the frame says 'change' while it still moves, which asks for
+  // the next frame, and the frames stop once it has settled.
   let pending = false;
+  let framesDrawn = 0;
+  let drawCalls = 0;
   const draw = () => {
     pending = false;
+    if (controls.enableDamping) controls.update();
     renderer.render(scene, camera);
+    drawCalls = renderer.info.render.calls;
+    ++framesDrawn;
   };
   const redraw = () => {
     if (!pending) {
@@ -327,16 +345,20 @@ async function start() {
     if (e.key === 'h' || e.key === 'H') panel.hidden = !panel.hidden;
   });
 
-  // For scripts: the parts of the view and the level each plant shows.
+  // For scripts: the parts of the view, the level each plant shows, how
+  // many frames were drawn and the draw calls the last one took.
   window.gardenViewer = {
     renderer, scene, camera, controls, plants, lods,
     redraw,
+    get framesDrawn() { return framesDrawn; },
+    get drawCalls() { return drawCalls; },
     showPanel(on) { panel.hidden = !on; },
     levels() { return Object.fromEntries(lods.map((l) => [l.name, l.getCurrentLevel()])); },
     distances() { return Object.fromEntries(lods.map((l) => [l.name, l.levels.map((v) => v.distance)])); },
   };
 
-  renderer.render(scene, camera);
+  draw();
+  performance.mark('garden-drawn');
   // Ready once that frame has reached the screen.
   requestAnimationFrame(() => requestAnimationFrame(() => setState('ready')));
 }

@@ -348,4 +348,90 @@ TEST(ViewerPage, NamesThePlantsAndResetsTheView) {
   for (int i = 0; i < 6; ++i) EXPECT_NEAR(reset[static_cast<std::size_t>(i)].number, expected[i], 1e-4) << i;
 }
 
+// Counts the page's calls to requestAnimationFrame from before its script
+// runs, and waits for its frames to stop: after `action`, once no frame has
+// been drawn for a second (thirty at most), it returns the frames drawn
+// since the action, then the animation frames asked for and the frames
+// drawn in one more second of standing still.
+const char* const kFrameCounter = R"(
+window.animationFramesAsked = 0;
+const askFrame = window.requestAnimationFrame.bind(window);
+window.requestAnimationFrame = (callback) => { ++window.animationFramesAsked; return askFrame(callback); };
+window.framesAfter = async (action) => {
+  const v = window.gardenViewer, wait = (ms) => new Promise((r) => setTimeout(r, ms));
+  await wait(500);
+  const start = v.framesDrawn;
+  await action(v);
+  for (let seen = -1, quiet = 0, waited = 0; quiet < 4 && waited < 30000; waited += 250) {
+    await wait(250);
+    quiet = v.framesDrawn === seen ? quiet + 1 : 0;
+    seen = v.framesDrawn;
+  }
+  const drawn = v.framesDrawn, asked = window.animationFramesAsked;
+  await wait(1000);
+  return [drawn - start, window.animationFramesAsked - asked, v.framesDrawn - drawn];
+};
+)";
+
+// The page draws once when it is loaded, then a frame for what changes the
+// picture (however often it changed before that frame) and none while it
+// stands still: no frame loop runs, no animation frame is asked for. With
+// the controls' damping on, a drag goes on drawing after the pointer stops,
+// until the camera settles, and then stops too.
+TEST(ViewerPage, DrawsOnlyWhenTheViewChanges) {
+  if (const std::string missing = MissingBrowser(); !missing.empty()) GTEST_SKIP() << missing;
+  ScratchDir dir("viewer-frames");
+  const std::string page = dir / "garden.html";
+  RunTool("garden_export", page, dir);
+  const auto [x, y] = exporttest::ProjectStartView(0, 1, 1, kWidth, kHeight);  // the fig's trunk
+  const std::string at = "clientX: " + std::to_string(x) + ", clientY: " + std::to_string(y);
+  const int dragMoves = 10;
+  struct Case {
+    const char* what;
+    std::string action;  // the body of an async function of the viewer v
+    int frames;          // drawn after it; -1: more than the drag's moves
+  };
+  const std::vector<Case> cases = {
+      {"standing still", "", 0},
+      {"a camera move", "v.camera.position.x += 1; v.controls.update();", 1},
+      {"three camera moves at once",
+       "for (let i = 0; i < 3; ++i) { v.camera.position.x += 1; v.controls.update(); }", 1},
+      {"a new window size", "window.dispatchEvent(new Event('resize'));", 1},
+      {"the view reset", "document.getElementById('reset').click();", 1},
+      {"the pointer over a plant",
+       "document.getElementById('view').dispatchEvent(new PointerEvent('pointermove', {" + at + ", bubbles: true}));",
+       0},
+      {"a drag with damping",
+       "v.controls.enableDamping = true; v.controls.dampingFactor = 0.5;"
+       " const view = document.getElementById('view');"
+       " const send = (type, x, buttons) => view.dispatchEvent(new PointerEvent(type, {clientX: x, clientY: 300,"
+       " button: 0, buttons, pointerId: 1, pointerType: 'mouse', isPrimary: true, bubbles: true}));"
+       " send('pointerdown', 400, 1);"
+       " for (let i = 1; i <= " + std::to_string(dragMoves) + "; ++i) {"
+       " send('pointermove', 400 + 10 * i, 1); await new Promise((r) => requestAnimationFrame(r)); }"
+       " send('pointerup', 500, 0);",
+       -1},
+  };
+  std::vector<std::string> steps = {"--init", kFrameCounter, "--eval", "gardenViewer.framesDrawn"};
+  for (const Case& c : cases) steps.insert(steps.end(), {"--eval", "framesAfter(async (v) => { " + c.action + " })"});
+  const Json info = OpenPage(page, steps, dir);
+  ASSERT_EQ(info.kind, Json::Kind::Object);
+  ASSERT_EQ(info["state"].text, "ready") << info["message"].text;
+  EXPECT_EQ(info["console"].Size(), 0u);
+  EXPECT_EQ(info["evals"][0].number, 1) << "frames drawn when ready";
+  for (std::size_t i = 0; i < cases.size(); ++i) {
+    const Case& c = cases[i];
+    SCOPED_TRACE(c.what);
+    const Json& r = info["evals"][i + 1];
+    ASSERT_EQ(r.Size(), 3u);
+    if (c.frames >= 0) {
+      EXPECT_EQ(r[0].number, c.frames) << "frames drawn";
+    } else {
+      EXPECT_GT(r[0].number, dragMoves) << "frames drawn: none after the pointer stopped";
+    }
+    EXPECT_EQ(r[1].number, 0) << "animation frames asked for while standing still";
+    EXPECT_EQ(r[2].number, 0) << "frames drawn while standing still";
+  }
+}
+
 }  // namespace
