@@ -10,16 +10,20 @@
 // It draws only when the picture changes: once when the garden is loaded,
 // then after a camera move (and for the frames the controls' damping takes
 // to settle, when damping is on) or a new window size; no frame loop runs
-// while the view stands still.
+// while the view stands still. Each plant's meshes are merged by material
+// when the garden is loaded, so a frame is a few dozen draws.
 import {
   AmbientLight,
   Box3,
   ColorManagement,
   DoubleSide,
+  Group,
   LOD,
   LinearFilter,
   LinearSRGBColorSpace,
   MathUtils,
+  Matrix4,
+  Mesh,
   MeshLambertMaterial,
   NoColorSpace,
   NoToneMapping,
@@ -34,6 +38,7 @@ import {
 } from 'three';
 import { GLTFLoader } from 'three/addons/loaders/GLTFLoader.js';
 import { OrbitControls } from 'three/addons/controls/OrbitControls.js';
+import { mergeGeometries } from 'three/addons/utils/BufferGeometryUtils.js';
 
 // The demo's frame: gluPerspective(45, width / height, 0.1, 100), then the
 // model-view matrix glTranslatef(0, -1, -20) * glRotatef(30, 1, 0, 0).
@@ -203,6 +208,76 @@ async function buildLevels(gltf) {
   return lods;
 }
 
+// Meshes that can be merged: one material, no morphs, skins or instances.
+function plainMesh(o) {
+  return !Array.isArray(o.material) && !o.isSkinnedMesh && !o.isInstancedMesh &&
+         Object.keys(o.geometry.morphAttributes).length === 0;
+}
+
+// `root` (a plant or one of its levels) as a group with its name and
+// placement and one mesh per material: the glTF primitives that share a
+// material become one geometry, in the root's own coordinates, and so one
+// draw instead of one per primitive. A root with meshes that cannot be
+// merged comes back as it is.
+function mergedByMaterial(root) {
+  const meshes = [];
+  root.traverse((o) => { if (o.isMesh) meshes.push(o); });
+  if (meshes.length < 2 || !meshes.every(plainMesh)) return root;
+  // By material, and within it by the attributes and index the geometry
+  // has (mergeGeometries takes only alike geometries).
+  const batches = new Map();
+  const identity = new Matrix4();
+  for (const mesh of meshes) {
+    const g = mesh.geometry;
+    const key = `${mesh.material.uuid} ${Object.keys(g.attributes).sort().join(',')} ${g.index ? 'indexed' : ''}`;
+    if (!batches.has(key)) batches.set(key, { material: mesh.material, geometries: [] });
+    // The mesh's placement in the root: the product of the local matrices
+    // up to it, exactly the identity for the loader's primitive meshes.
+    const relative = new Matrix4();
+    for (let o = mesh; o !== root; o = o.parent) {
+      o.updateMatrix();
+      relative.premultiply(o.matrix);
+    }
+    batches.get(key).geometries.push(relative.equals(identity) ? g : g.clone().applyMatrix4(relative));
+  }
+  const merged = new Group();
+  merged.name = root.name;
+  merged.position.copy(root.position);
+  merged.quaternion.copy(root.quaternion);
+  merged.scale.copy(root.scale);
+  merged.visible = root.visible;
+  merged.userData = root.userData;
+  for (const { material, geometries } of batches.values()) {
+    const geometry = geometries.length === 1 ? geometries[0] : mergeGeometries(geometries);
+    if (!geometry) return root;  // mergeGeometries said why on the console
+    const mesh = new Mesh(geometry, material);
+    mesh.name = material.name;
+    merged.add(mesh);
+  }
+  return merged;
+}
+
+// Merges the meshes of each plant, and of each level of a plant with
+// levels, in the garden's order.
+function mergePlants(garden) {
+  const children = [...garden.children];
+  garden.clear();
+  for (const child of children) {
+    if (child.isLOD) {
+      child.levels.forEach((level) => {
+        const merged = mergedByMaterial(level.object);
+        if (merged === level.object) return;
+        child.remove(level.object);
+        child.add(merged);
+        level.object = merged;
+      });
+      garden.add(child);
+    } else {
+      garden.add(mergedByMaterial(child));
+    }
+  }
+}
+
 // The switching distances for the screen's aspect.
 function placeLevels(lods, aspect) {
   for (const lod of lods) {
@@ -227,7 +302,13 @@ async function start() {
   const scene = new Scene();
   const garden = gltf.scene;
   const lods = await buildLevels(gltf);
+  // The plants by name. The loader makes names safe for animation paths
+  // ("Canna[0]" becomes "Canna0"); the page shows the garden's own names,
+  // which it finds from the loaded objects, so before they are merged.
+  for (const o of garden.children) if (o.name && o.name !== 'ground') o.name = nodeName(gltf, o);
   useGlMaterials(garden, new Map());
+  mergePlants(garden);
+  performance.mark('garden-merged');
   scene.add(garden);
 
   scene.add(new AmbientLight(0xffffff, AMBIENT_INTENSITY));
@@ -287,10 +368,7 @@ async function start() {
   });
 
   // The plants by name: a list, and the name of the plant under the pointer.
-  // The loader makes names safe for animation paths ("Canna[0]" becomes
-  // "Canna0"); the list shows the garden's own names.
   const plants = garden.children.filter((o) => o.name && o.name !== 'ground');
-  for (const plant of plants) plant.name = nodeName(gltf, plant);
   const list = document.getElementById('plants');
   const entries = new Map();
   for (const plant of plants) {

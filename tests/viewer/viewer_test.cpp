@@ -10,12 +10,15 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "app/garden.h"
 #include "export/demo_view.h"
 #include "export/garden_fixture.h"
+#include "export/html.h"
 #include "export/json_read.h"
 #include "export/test_files.h"
 
@@ -66,6 +69,12 @@ Json OpenPage(const std::string& page, const std::vector<std::string>& options, 
 }
 
 RgbaImage ReadPng(const std::string& path) { return exporttest::DecodePng(exporttest::ReadFile(path)); }
+
+void WriteText(const std::string& path, const std::string& text) {
+  std::ofstream out(path, std::ios::binary);
+  out << text;
+  ASSERT_TRUE(out.good()) << path;
+}
 
 bool Sky(const RgbaImage& image, int x, int y) {
   const std::uint8_t* p = image.At(x, y);
@@ -431,6 +440,105 @@ TEST(ViewerPage, DrawsOnlyWhenTheViewChanges) {
     }
     EXPECT_EQ(r[1].number, 0) << "animation frames asked for while standing still";
     EXPECT_EQ(r[2].number, 0) << "frames drawn while standing still";
+  }
+}
+
+// The scene with each mesh part cut into pieces of at most `triangles`
+// triangles, each with only the vertices it uses: the same triangles in the
+// same order, as a file with a primitive for each small piece holds them.
+GardenScene InPieces(GardenScene scene, std::size_t triangles) {
+  auto cut = [triangles](const std::vector<MeshPart>& parts) {
+    std::vector<MeshPart> pieces;
+    for (const MeshPart& part : parts) {
+      for (std::size_t first = 0; first < part.indices.size(); first += 3 * triangles) {
+        MeshPart piece;
+        piece.material = part.material;
+        std::unordered_map<std::uint32_t, std::uint32_t> renumbered;
+        const std::size_t end = std::min(part.indices.size(), first + 3 * triangles);
+        for (std::size_t i = first; i < end; ++i) {
+          const std::uint32_t v = part.indices[i];
+          const auto [it, added] = renumbered.emplace(v, static_cast<std::uint32_t>(piece.positions.size()));
+          if (added) {
+            piece.positions.push_back(part.positions[v]);
+            piece.normals.push_back(part.normals[v]);
+            piece.texcoords.push_back(part.texcoords[v]);
+          }
+          piece.indices.push_back(it->second);
+        }
+        pieces.push_back(std::move(piece));
+      }
+    }
+    return pieces;
+  };
+  for (PlantMesh& plant : scene.plants) {
+    plant.parts = cut(plant.parts);
+    for (auto& level : plant.lower) level = cut(level);
+  }
+  return scene;
+}
+
+// Each plant's meshes that share a material are drawn as one: the demo's
+// garden, and the same garden with its parts cut into thousands of glTF
+// primitives, take a draw for each material of each plant, from the start
+// view and from far away (at the lighter levels where the file has them),
+// and the cut garden's pictures are the whole garden's.
+TEST(ViewerPage, DrawsEachPlantsMaterialOnce) {
+  if (const std::string missing = MissingBrowser(); !missing.empty()) GTEST_SKIP() << missing;
+  if (!HtmlPageAvailable()) GTEST_SKIP() << "this build has no viewer page";
+  // The demo's garden draws in 22: a mesh for each of its plants'
+  // materials and the ground.
+  constexpr int kMostDraws = 40;
+  const std::string far =
+      "(() => { const v = gardenViewer; const t = v.controls.target;"
+      " v.camera.position.sub(t).setLength(75).add(t); v.controls.update(); v.redraw(); return true; })()";
+  const std::string waitForFrame = "new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(() => r(gardenViewer.drawCalls))))";
+  struct Case {
+    const char* what;
+    const GardenScene* scene;
+  };
+  const std::vector<Case> cases = {
+      {"garden", &exporttest::DefaultGarden()},
+      {"garden with levels", &exporttest::GardenWithAllLevels()},
+  };
+  ScratchDir dir("viewer-draws");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const GardenScene pieces = InPieces(*c.scene, 200);
+    std::size_t primitives = 0;
+    for (const PlantMesh& plant : pieces.plants) primitives += plant.parts.size();
+    ASSERT_GT(primitives, 1000u);
+    WriteText(dir / "whole.html", EncodeHtml(*c.scene, "Garden"));
+    WriteText(dir / "pieces.html", EncodeHtml(pieces, "Garden"));
+    std::vector<Json> infos;
+    for (const char* name : {"whole", "pieces"}) {
+      const std::string n = name;
+      infos.push_back(OpenPage(dir / (n + ".html"),
+                               {"--eval", "gardenViewer.showPanel(false); gardenViewer.drawCalls", "--shot",
+                                dir / (n + "-start.png"), "--eval", far, "--eval", waitForFrame, "--shot",
+                                dir / (n + "-far.png")},
+                               dir));
+      const Json& info = infos.back();
+      SCOPED_TRACE(name);
+      ASSERT_EQ(info.kind, Json::Kind::Object);
+      ASSERT_EQ(info["state"].text, "ready") << info["message"].text;
+      EXPECT_EQ(info["console"].Size(), 0u);
+      std::printf("%s, %s: %g draws at the start view, %g far away\n", c.what, name, info["evals"][0].number,
+                  info["evals"][2].number);
+      EXPECT_LT(info["evals"][0].number, kMostDraws);
+      EXPECT_LT(info["evals"][2].number, kMostDraws);
+    }
+    for (const char* view : {"start", "far"}) {
+      SCOPED_TRACE(view);
+      const std::string v = view;
+      const RgbaImage a = ReadPng(dir / ("pieces-" + v + ".png")), b = ReadPng(dir / ("whole-" + v + ".png"));
+      ASSERT_EQ(a.width, kWidth);
+      ASSERT_EQ(b.width, kWidth);
+      const Agreement g = Compare(a, b, Rect{});
+      std::printf("  %s view, cut against whole: intersection over union %.5f, mismatch %.5f\n", view, g.iou,
+                  g.mismatch);
+      EXPECT_GE(g.iou, 0.999);
+      EXPECT_LE(g.mismatch, 0.001);
+    }
   }
 }
 
