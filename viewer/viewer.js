@@ -288,6 +288,14 @@ function placeLevels(lods, aspect) {
   }
 }
 
+// The camera distance at which a sphere of `radius` fills the narrower of
+// the view's two angles.
+function fitDistance(radius, camera) {
+  const halfHeight = MathUtils.degToRad(camera.fov) / 2;
+  const halfWidth = Math.atan(Math.tan(halfHeight) * camera.aspect);
+  return radius / Math.sin(Math.min(halfHeight, halfWidth));
+}
+
 async function start() {
   setState('loading');
   const canvas = document.getElementById('view');
@@ -367,25 +375,68 @@ async function start() {
     redraw();
   });
 
-  // The plants by name: a list, and the name of the plant under the pointer.
+  // The plants: a list of their names, and the name of the plant under the
+  // pointer. The entry of the plant under the pointer, in the view or in
+  // the list, is highlighted; a click on an entry frames its plant.
   const plants = garden.children.filter((o) => o.name && o.name !== 'ground');
   const list = document.getElementById('plants');
   const entries = new Map();
+  let hovered = null;
+  const highlight = (plant) => {
+    if (hovered === plant) return;
+    if (hovered) entries.get(hovered).classList.remove('hover');
+    if (plant) entries.get(plant).classList.add('hover');
+    hovered = plant;
+  };
+
+  // Frames a plant: the orbit turns about the middle of its bounds (of its
+  // finest level), and the camera comes along its line of sight to where
+  // the bounds' sphere fills the view.
+  const bounds = new Map();
+  const frame = (plant) => {
+    if (!bounds.has(plant)) {
+      const shape = plant.isLOD ? plant.levels[0].object : plant;
+      shape.updateWorldMatrix(true, true);
+      bounds.set(plant, new Box3().setFromObject(shape, true));
+    }
+    const box = bounds.get(plant);
+    if (box.isEmpty()) return;
+    const centre = box.getCenter(new Vector3());
+    const radius = box.getSize(new Vector3()).length() / 2;
+    const along = camera.position.clone().sub(controls.target).normalize();
+    controls.target.copy(centre);
+    camera.position.copy(centre).addScaledVector(along, Math.max(fitDistance(radius, camera), NEAR * 2));
+    controls.update();  // says 'change', which draws
+  };
+
   for (const plant of plants) {
     const item = document.createElement('li');
     item.textContent = plant.name;
+    item.tabIndex = 0;
+    item.setAttribute('role', 'button');
+    item.title = `Show ${plant.name}`;
+    item.addEventListener('pointerenter', () => highlight(plant));
+    item.addEventListener('pointerleave', () => highlight(null));
+    item.addEventListener('click', () => frame(plant));
+    item.addEventListener('keydown', (e) => {
+      if (e.key === 'Enter' || e.key === ' ') {
+        e.preventDefault();
+        frame(plant);
+      }
+    });
     list.appendChild(item);
     entries.set(plant, item);
   }
+
   const tip = document.getElementById('tip');
   const raycaster = new Raycaster();
   const pointer = new Vector2();
-  let hovered = null;
   let picking = false;
-  let lastEvent = null;
+  let lastEvent = null;  // the pointer over the view, or null once it has left
   const pick = () => {
     picking = false;
     const e = lastEvent;
+    if (!e) return;
     pointer.set((e.clientX / window.innerWidth) * 2 - 1, -(e.clientY / window.innerHeight) * 2 + 1);
     raycaster.setFromCamera(pointer, camera);
     // The ray meets every level of a plant; the first hit on what is drawn.
@@ -393,11 +444,7 @@ async function start() {
     const hit = raycaster.intersectObjects(plants, true).find((h) => shown(h.object));
     let plant = hit ? hit.object : null;
     while (plant && !entries.has(plant)) plant = plant.parent;
-    if (hovered !== plant) {
-      if (hovered) entries.get(hovered).classList.remove('hover');
-      if (plant) entries.get(plant).classList.add('hover');
-      hovered = plant;
-    }
+    highlight(plant);
     tip.hidden = !plant;
     if (plant) {
       tip.textContent = plant.name;
@@ -416,7 +463,13 @@ async function start() {
       requestAnimationFrame(pick);
     }
   });
-  canvas.addEventListener('pointerleave', () => { tip.hidden = true; });
+  // Onto the panel or out of the page: nothing is under the pointer in the
+  // view any more, and a pick still waiting for its frame finds that out.
+  canvas.addEventListener('pointerleave', () => {
+    lastEvent = null;
+    tip.hidden = true;
+    highlight(null);
+  });
 
   const panel = document.getElementById('panel');
   window.addEventListener('keydown', (e) => {

@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <limits>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -407,6 +408,7 @@ TEST(ViewerPage, DrawsOnlyWhenTheViewChanges) {
        "for (let i = 0; i < 3; ++i) { v.camera.position.x += 1; v.controls.update(); }", 1},
       {"a new window size", "window.dispatchEvent(new Event('resize'));", 1},
       {"the view reset", "document.getElementById('reset').click();", 1},
+      {"a plant's name clicked", "document.querySelector('#plants li').click();", 1},
       {"the pointer over a plant",
        "document.getElementById('view').dispatchEvent(new PointerEvent('pointermove', {" + at + ", bubbles: true}));",
        0},
@@ -539,6 +541,161 @@ TEST(ViewerPage, DrawsEachPlantsMaterialOnce) {
       EXPECT_GE(g.iou, 0.999);
       EXPECT_LE(g.mismatch, 0.001);
     }
+  }
+}
+
+// The corners of a plant's bounds in the garden: its finest level's
+// vertices through its scale, its turn about +y and its translation.
+std::vector<std::array<double, 3>> BoundsCorners(const PlantMesh& plant) {
+  std::array<double, 3> lo, hi;
+  lo.fill(std::numeric_limits<double>::infinity());
+  hi.fill(-std::numeric_limits<double>::infinity());
+  const double turn = plant.rotation * M_PI / 180, c = std::cos(turn), s = std::sin(turn);
+  for (const MeshPart& part : plant.parts) {
+    for (const auto& p : part.positions) {
+      const double x = plant.scale * p[0], y = plant.scale * p[1], z = plant.scale * p[2];
+      const std::array<double, 3> w = {c * x + s * z + plant.translation[0], y + plant.translation[1],
+                                       -s * x + c * z + plant.translation[2]};
+      for (int i = 0; i < 3; ++i) lo[i] = std::min(lo[i], w[i]), hi[i] = std::max(hi[i], w[i]);
+    }
+  }
+  std::vector<std::array<double, 3>> corners;
+  for (int k = 0; k < 8; ++k) corners.push_back({k & 1 ? hi[0] : lo[0], k & 2 ? hi[1] : lo[1], k & 4 ? hi[2] : lo[2]});
+  return corners;
+}
+
+// A click on a plant's name frames it: the orbit then turns about the
+// middle of the plant's bounds, the camera looks along the same line as
+// before, and the whole plant is in the picture and fills a good part of
+// it: a tree, the grass that spans the garden and a small cane, and a
+// plant with levels of detail.
+TEST(ViewerPage, ClickingANameFramesThePlant) {
+  if (const std::string missing = MissingBrowser(); !missing.empty()) GTEST_SKIP() << missing;
+  if (!HtmlPageAvailable()) GTEST_SKIP() << "this build has no viewer page";
+  struct Case {
+    const char* plant;
+    bool levels;  // on the page with levels of detail
+  };
+  const std::vector<Case> cases = {{"Fico", false}, {"Erba", false}, {"Canna[1]", false}, {"Pino", true}};
+  ScratchDir dir("viewer-frame-plant");
+  for (const bool levels : {false, true}) {
+    const GardenScene& scene = levels ? exporttest::GardenWithAllLevels() : exporttest::DefaultGarden();
+    const std::string page = dir / "garden.html";
+    WriteText(page, EncodeHtml(scene, "Garden"));
+    std::vector<std::string> steps;
+    std::vector<const Case*> asked;
+    std::vector<std::vector<std::array<double, 3>>> corners;
+    for (const Case& c : cases) {
+      if (c.levels != levels) continue;
+      const auto plant = std::find_if(scene.plants.begin(), scene.plants.end(),
+                                      [&](const PlantMesh& p) { return p.name == c.plant; });
+      ASSERT_NE(plant, scene.plants.end()) << c.plant;
+      corners.push_back(BoundsCorners(*plant));
+      std::string list = "[";
+      for (const auto& p : corners.back()) list += "[" + std::to_string(p[0]) + "," + std::to_string(p[1]) + "," + std::to_string(p[2]) + "],";
+      list += "]";
+      asked.push_back(&c);
+      steps.insert(steps.end(), {"--eval", std::string(R"((() => {
+        const v = gardenViewer;
+        document.getElementById('reset').click();
+        const before = v.camera.position.clone().sub(v.controls.target).normalize().toArray();
+        [...document.querySelectorAll('#plants li')].find((li) => li.textContent === ')") + c.plant + R"(').click();
+        const p = v.camera.position.clone();
+        const corners = )" + list + R"(.map((c) => p.set(...c).project(v.camera).toArray());
+        const after = v.camera.position.clone().sub(v.controls.target).normalize().toArray();
+        return { target: v.controls.target.toArray(), before, after, corners };
+      })())"});
+    }
+    const Json info = OpenPage(page, steps, dir);
+    ASSERT_EQ(info.kind, Json::Kind::Object);
+    ASSERT_EQ(info["state"].text, "ready") << info["message"].text;
+    EXPECT_EQ(info["console"].Size(), 0u);
+    for (std::size_t i = 0; i < asked.size(); ++i) {
+      SCOPED_TRACE(asked[i]->plant);
+      const Json& r = info["evals"][i];
+      const auto& box = corners[i];
+      double size = 0, along = 0;
+      for (std::size_t k = 0; k < 3; ++k) {
+        const double middle = (box[0][k] + box[7][k]) / 2;
+        size = std::max(size, box[7][k] - box[0][k]);
+        EXPECT_NEAR(r["target"][k].number, middle, 1e-3 * (1 + std::abs(middle))) << "the orbit's middle, axis " << k;
+        along += r["before"][k].number * r["after"][k].number;
+      }
+      EXPECT_GT(along, 1 - 1e-6) << "the line of sight turned";
+      double lo[2] = {1e9, 1e9}, hi[2] = {-1e9, -1e9};
+      for (const Json& corner : r["corners"].items) {
+        for (std::size_t k = 0; k < 2; ++k) {
+          lo[k] = std::min(lo[k], corner[k].number);
+          hi[k] = std::max(hi[k], corner[k].number);
+        }
+        EXPECT_LT(corner[2].number, 1) << "a corner behind the far plane";
+        EXPECT_GT(corner[2].number, -1) << "a corner before the near plane";
+      }
+      std::printf("%s (%.1f across): on the screen [%.2f, %.2f] x [%.2f, %.2f]\n", asked[i]->plant, size, lo[0],
+                  hi[0], lo[1], hi[1]);
+      for (std::size_t k = 0; k < 2; ++k) {
+        EXPECT_GE(lo[k], -1.001) << "the plant leaves the picture";
+        EXPECT_LE(hi[k], 1.001) << "the plant leaves the picture";
+      }
+      EXPECT_GE(std::max(hi[0] - lo[0], hi[1] - lo[1]), 1.0) << "the plant fills less than half the picture";
+    }
+  }
+}
+
+// The list's highlight is on the plant under the pointer, in the view or
+// in the list, and on nothing once the pointer has left both, also when it
+// leaves the view before the frame that would have looked under it.
+TEST(ViewerPage, ListHighlightFollowsThePointer) {
+  if (const std::string missing = MissingBrowser(); !missing.empty()) GTEST_SKIP() << missing;
+  ScratchDir dir("viewer-highlight");
+  const std::string page = dir / "garden.html";
+  RunTool("garden_export", page, dir);
+  const auto [x, y] = exporttest::ProjectStartView(0, 1, 1, kWidth, kHeight);  // the fig's trunk
+  const std::string helpers =
+      "const view = document.getElementById('view');"
+      " const entry = (name) => [...document.querySelectorAll('#plants li')].find((li) => li.textContent === name);"
+      " const enter = (name) => entry(name).dispatchEvent(new PointerEvent('pointerenter'));"
+      " const leave = (name) => entry(name).dispatchEvent(new PointerEvent('pointerleave'));"
+      " const over = () => view.dispatchEvent(new PointerEvent('pointermove', {clientX: " + std::to_string(x) +
+      ", clientY: " + std::to_string(y) + ", bubbles: true}));"
+      " const out = () => view.dispatchEvent(new PointerEvent('pointerleave'));"
+      " const frames = () => new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(r)));";
+  struct Case {
+    const char* what;
+    std::string steps;
+    std::vector<std::string> highlighted;
+    std::string tip;
+  };
+  const std::vector<Case> cases = {
+      {"on a name", "enter('Pino');", {"Pino"}, ""},
+      {"on a name, then off the list", "enter('Pino'); leave('Pino');", {}, ""},
+      {"from one name to another", "enter('Pino'); leave('Pino'); enter('Palma1');", {"Palma1"}, ""},
+      {"on a plant in the view", "over(); await frames();", {"Fico"}, "Fico"},
+      {"from a plant in the view onto a name", "over(); await frames(); out(); enter('Pino');", {"Pino"}, ""},
+      {"from a plant in the view out of it", "over(); await frames(); out();", {}, ""},
+      {"out of the view before its frame", "over(); out();", {}, ""},
+  };
+  std::vector<std::string> steps;
+  for (const Case& c : cases) {
+    steps.insert(steps.end(),
+                 {"--eval", "(async () => { " + helpers + " out(); for (const li of document.querySelectorAll('#plants li')) " +
+                                "li.dispatchEvent(new PointerEvent('pointerleave')); await frames(); " + c.steps +
+                                " await frames(); const tip = document.getElementById('tip');" +
+                                " return [[...document.querySelectorAll('#plants li.hover')].map((li) => li.textContent)," +
+                                " tip.hidden ? '' : tip.textContent]; })()"});
+  }
+  const Json info = OpenPage(page, steps, dir);
+  ASSERT_EQ(info.kind, Json::Kind::Object);
+  ASSERT_EQ(info["state"].text, "ready") << info["message"].text;
+  EXPECT_EQ(info["console"].Size(), 0u);
+  for (std::size_t i = 0; i < cases.size(); ++i) {
+    const Case& c = cases[i];
+    SCOPED_TRACE(c.what);
+    const Json& r = info["evals"][i];
+    std::vector<std::string> highlighted;
+    for (const Json& name : r[0].items) highlighted.push_back(name.text);
+    EXPECT_EQ(highlighted, c.highlighted);
+    EXPECT_EQ(r[1].text, c.tip);
   }
 }
 
