@@ -16,10 +16,8 @@ import {
   AmbientLight,
   Box3,
   ColorManagement,
-  DoubleSide,
   Group,
   LOD,
-  LinearFilter,
   LinearSRGBColorSpace,
   MathUtils,
   Matrix4,
@@ -125,19 +123,13 @@ function makeRenderer(canvas) {
   return renderer;
 }
 
-// One Lambert material per glTF material, lit as GL lights it.
+// One Lambert material per glTF material, lit as GL lights it. The
+// texture keeps the filters and mipmaps the file's sampler gives it.
 function glMaterial(source, cache) {
   let m = cache.get(source);
   if (m) return m;
   const map = source.map || null;
-  if (map) {
-    map.colorSpace = NoColorSpace;
-    // The demo's textures have no mipmaps and GL_LINEAR both ways; the
-    // alpha test of distant leaves depends on it.
-    map.minFilter = LinearFilter;
-    map.generateMipmaps = false;
-    map.needsUpdate = true;
-  }
+  if (map) map.colorSpace = NoColorSpace;
   m = new MeshLambertMaterial({
     name: source.name,
     map,

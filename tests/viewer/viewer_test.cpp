@@ -19,9 +19,11 @@
 #include "app/garden.h"
 #include "export/demo_view.h"
 #include "export/garden_fixture.h"
+#include "export/gltf.h"
 #include "export/html.h"
 #include "export/json_read.h"
 #include "export/test_files.h"
+#include "export/viewer_page.h"
 
 namespace {
 
@@ -75,6 +77,15 @@ void WriteText(const std::string& path, const std::string& text) {
   std::ofstream out(path, std::ios::binary);
   out << text;
   ASSERT_TRUE(out.good()) << path;
+}
+
+// The garden page for a GLB, as garden_export fills the page's markers.
+std::string PageFor(const std::vector<std::uint8_t>& glb) {
+  std::string page = ViewerPageTemplate();
+  const std::string data = "@GARDEN_DATA@", title = "@TITLE@";
+  page.replace(page.find(data), data.size(), Base64(Gzip(glb)));
+  page.replace(page.find(title), title.size(), "Garden");
+  return page;
 }
 
 bool Sky(const RgbaImage& image, int x, int y) {
@@ -540,6 +551,53 @@ TEST(ViewerPage, DrawsEachPlantsMaterialOnce) {
                   g.mismatch);
       EXPECT_GE(g.iou, 0.999);
       EXPECT_LE(g.mismatch, 0.001);
+    }
+  }
+}
+
+// The textures keep the filters the file's sampler gives them: a sampler
+// without mipmaps gets none, as the demo's textures have none, and one
+// with mipmaps gets them.
+TEST(ViewerPage, TexturesFollowTheFilesSampler) {
+  if (const std::string missing = MissingBrowser(); !missing.empty()) GTEST_SKIP() << missing;
+  if (!HtmlPageAvailable()) GTEST_SKIP() << "this build has no viewer page";
+  struct Case {
+    int minFilter;        // glTF's (GL's) enum
+    int threeMinFilter;   // three.js's constant
+    bool mipmaps;
+  };
+  // three.js: NearestFilter 1003, LinearFilter 1006, LinearMipmapLinearFilter 1008.
+  const std::vector<Case> cases = {{9729, 1006, false}, {9987, 1008, true}, {9728, 1003, false}};
+  SceneRequest fico;
+  fico.plant = "Fico";
+  const std::vector<std::uint8_t> glb = EncodeGlb(exporttest::BuildScene(fico));
+  const std::string key = "\"minFilter\":";
+  const auto at = std::search(glb.begin(), glb.end(), key.begin(), key.end());
+  ASSERT_NE(at, glb.end());
+  const std::size_t digits = static_cast<std::size_t>(at - glb.begin()) + key.size();
+  ASSERT_TRUE(glb[digits + 4] == ',' || glb[digits + 4] == '}') << "the exporter's minFilter has four digits";
+  ScratchDir dir("viewer-samplers");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.minFilter);
+    std::vector<std::uint8_t> file = glb;
+    const std::string value = std::to_string(c.minFilter);
+    std::copy(value.begin(), value.end(), file.begin() + static_cast<std::ptrdiff_t>(digits));
+    const std::string page = dir / "fico.html";
+    WriteText(page, PageFor(file));
+    const Json info = OpenPage(page, {"--eval", R"((() => {
+      const maps = new Set();
+      gardenViewer.scene.traverse((o) => { if (o.isMesh && o.material.map) maps.add(o.material.map); });
+      return [...maps].map((t) => [t.minFilter, t.magFilter, t.generateMipmaps]);
+    })())"},
+                               dir);
+    ASSERT_EQ(info.kind, Json::Kind::Object);
+    ASSERT_EQ(info["state"].text, "ready") << info["message"].text;
+    const Json& maps = info["evals"][0];
+    ASSERT_EQ(maps.Size(), 2u);  // the fig's bark and leaves
+    for (const Json& t : maps.items) {
+      EXPECT_EQ(t[0].number, c.threeMinFilter);
+      EXPECT_EQ(t[1].number, 1006);  // LINEAR, as the file says
+      EXPECT_EQ(t[2].boolean, c.mipmaps);
     }
   }
 }
