@@ -28,6 +28,7 @@ import {
   WebGLRenderer,
 } from 'three';
 import { GLTFLoader } from 'three/addons/loaders/GLTFLoader.js';
+import { MeshoptDecoder } from 'three/addons/libs/meshopt_decoder.module.js';
 import { OrbitControls } from 'three/addons/controls/OrbitControls.js';
 
 // The demo's frame: gluPerspective(45, width / height, 0.1, 100), then the
@@ -185,10 +186,13 @@ async function buildLevels(gltf) {
     lod.quaternion.copy(base.quaternion);
     lod.scale.copy(base.scale);
     base.parent.add(lod);
+    // Each level keeps its place relative to the plant's node: the compact
+    // file folds each mesh's own quantization box into its node.
+    base.updateMatrix();
+    const toBase = base.matrix.clone().invert();
     levels.forEach((level, k) => {
-      level.position.set(0, 0, 0);
-      level.quaternion.identity();
-      level.scale.set(1, 1, 1);
+      level.updateMatrix();
+      level.matrix.premultiply(toBase).decompose(level.position, level.quaternion, level.scale);
       lod.addLevel(level, k);  // distances set by placeLevels
     });
     lod.userData.radius = sphere.radius;
@@ -216,7 +220,9 @@ async function start() {
   renderer.setSize(window.innerWidth, window.innerHeight);
 
   const bytes = await gardenBytes();
-  const gltf = await new GLTFLoader().parseAsync(bytes, '');
+  // The page's GLB is compact: meshoptimizer streams (EXT_meshopt_compression),
+  // quantized attributes and WebP textures, which the loader reads itself.
+  const gltf = await new GLTFLoader().setMeshoptDecoder(MeshoptDecoder).parseAsync(bytes, '');
   const scene = new Scene();
   const garden = gltf.scene;
   const lods = await buildLevels(gltf);
