@@ -8,7 +8,9 @@ std::vector<std::uint8_t> EncodeWebP(const RgbaImage& image, float quality) {
   WebPConfig config;
   WebPPicture picture;
   if (!WebPConfigPreset(&config, WEBP_PRESET_DEFAULT, quality) || !WebPPictureInit(&picture)) throw std::bad_alloc();
-  config.method = 6;           // the slowest, smallest encoding: the files are written once
+  // Effort 5: the garden's textures in 0.3 s. Effort 6 saves another 1.5 %
+  // and takes 10 s, most of it on the lossless alpha of the large leaves.
+  config.method = 5;
   config.alpha_quality = 100;  // alpha without loss: the alpha test cuts the leaves at 0.4
   // Keep the colour under transparent texels: linear filtering blends it
   // into the cut-out edges, as it does in the garden.
