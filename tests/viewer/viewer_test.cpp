@@ -159,8 +159,9 @@ struct Limits {
 // least 0.992, at most 4.3, within 0.01 and at most 0.018 (level 2's coarse
 // meshes, lit by vertex in GL and by pixel in three.js), and 0.031 or more
 // with the plant hidden. (With the plain GLB: 0.993-0.998, 1.1-1.6, under
-// 0.005; 0.993, 3.7, 0.015.)
-constexpr Limits kWhole{0.97, 4, 0.03, 0.02};
+// 0.005; 0.993, 3.7, 0.015.) The whole picture must keep 0.99: the page's
+// compact GLB may not lose what the garden shows.
+constexpr Limits kWhole{0.99, 4, 0.03, 0.02};
 constexpr Limits kPlace{0.97, 6, 0.05, 0.02};
 
 ::testing::AssertionResult Agrees(const Agreement& g, const Limits& limits) {
