@@ -1,6 +1,9 @@
 // glTF writer: the buffer is laid out first (vertex attributes, indices,
-// images, each view 4-byte aligned), then the JSON that describes it.
+// images, each view 4-byte aligned), then the JSON that describes it. A
+// compact file quantizes and packs each part's streams as it goes.
 #include "export/gltf.h"
+
+#include <meshoptimizer.h>
 
 #include <algorithm>
 #include <array>
@@ -10,10 +13,13 @@
 #include <span>
 
 #include "document/garden_file.h"
+#include "export/webp.h"
 
 namespace {
 
 constexpr int kFloat = 5126;
+constexpr int kByte = 5120;
+constexpr int kUnsignedShort = 5123;
 constexpr int kUnsignedInt = 5125;
 constexpr int kArrayBuffer = 34962;
 constexpr int kElementArrayBuffer = 34963;
@@ -32,9 +38,17 @@ std::string Quoted(const std::string& s) {
   return out + "\"";
 }
 
+template <typename T>
+std::span<const std::uint8_t> Bytes(const std::vector<T>& data) {
+  return {reinterpret_cast<const std::uint8_t*>(data.data()), data.size() * sizeof(T)};
+}
+
 struct Builder {
   std::vector<std::uint8_t> bin;
   std::vector<std::string> views, accessors;
+  // Bytes the fallback buffer (buffer 1) of a compact file stands for: the
+  // packed views' uncompressed data, which the file does not hold.
+  std::size_t fallbackLength = 0;
 
   int AddView(std::span<const std::uint8_t> bytes, int target) {
     while (bin.size() % 4 != 0) bin.push_back(0);
@@ -45,6 +59,55 @@ struct Builder {
     if (target) v += ",\"target\":" + std::to_string(target);
     views.push_back(v + "}");
     return static_cast<int>(views.size()) - 1;
+  }
+
+  // A vertex stream of `count` elements of `stride` bytes (a multiple of
+  // 4) packed with meshoptimizer's ATTRIBUTES codec; `filter` names the
+  // filter the stream was encoded with ("OCTAHEDRAL"), if any.
+  int AddPackedVertices(std::span<const std::uint8_t> bytes, std::size_t count, std::size_t stride,
+                        const char* filter = nullptr) {
+    std::vector<std::uint8_t> packed(meshopt_encodeVertexBufferBound(count, stride));
+    packed.resize(meshopt_encodeVertexBuffer(packed.data(), packed.size(), bytes.data(), count, stride));
+    return AddPackedView(packed, count, stride, false, filter);
+  }
+
+  // A triangle list packed with the TRIANGLES codec, decoded to `stride`
+  // (2 or 4) bytes an index.
+  int AddPackedTriangles(const std::vector<std::uint32_t>& indices, std::size_t vertexCount, std::size_t stride) {
+    std::vector<std::uint8_t> packed(meshopt_encodeIndexBufferBound(indices.size(), vertexCount));
+    packed.resize(meshopt_encodeIndexBuffer(packed.data(), packed.size(), indices.data(), indices.size()));
+    return AddPackedView(packed, indices.size(), stride, true);
+  }
+
+  // EXT_meshopt_compression: the packed bytes in buffer 0; the view itself
+  // in the fallback buffer, where the uncompressed bytes would be.
+  int AddPackedView(const std::vector<std::uint8_t>& packed, std::size_t count, std::size_t stride, bool triangles,
+                    const char* filter = nullptr) {
+    while (bin.size() % 4 != 0) bin.push_back(0);
+    const std::size_t offset = bin.size();
+    bin.insert(bin.end(), packed.begin(), packed.end());
+    fallbackLength = (fallbackLength + 3) / 4 * 4;
+    const std::size_t length = count * stride;
+    std::string v = "{\"buffer\":1,\"byteOffset\":" + std::to_string(fallbackLength) +
+                    ",\"byteLength\":" + std::to_string(length);
+    if (!triangles) v += ",\"byteStride\":" + std::to_string(stride);
+    v += ",\"target\":" + std::to_string(triangles ? kElementArrayBuffer : kArrayBuffer);
+    v += ",\"extensions\":{\"EXT_meshopt_compression\":{\"buffer\":0,\"byteOffset\":" + std::to_string(offset) +
+         ",\"byteLength\":" + std::to_string(packed.size()) + ",\"byteStride\":" + std::to_string(stride) +
+         ",\"mode\":\"" + (triangles ? "TRIANGLES" : "ATTRIBUTES") + "\",\"count\":" + std::to_string(count);
+    if (filter) v += ",\"filter\":\"" + std::string(filter) + "\"";
+    v += "}}}";
+    fallbackLength += length;
+    views.push_back(v);
+    return static_cast<int>(views.size()) - 1;
+  }
+
+  int AddAccessor(int view, int componentType, bool normalized, std::size_t count, const char* type,
+                  const std::string& minMax = {}) {
+    std::string a = "{\"bufferView\":" + std::to_string(view) + ",\"componentType\":" + std::to_string(componentType);
+    if (normalized) a += ",\"normalized\":true";
+    accessors.push_back(a + ",\"count\":" + std::to_string(count) + ",\"type\":\"" + type + "\"" + minMax + "}");
+    return static_cast<int>(accessors.size()) - 1;
   }
 
   // A float accessor of N components with its exact min and max.
@@ -83,6 +146,115 @@ struct Builder {
   }
 };
 
+// A compact file's positions: the corner of the box of a mesh's parts and
+// the box's largest side, one step for all three axes so that the node's
+// scale stays uniform and normals keep their direction.
+struct QuantizedBox {
+  std::array<float, 3> lo{0, 0, 0};
+  float size = 1;
+};
+
+QuantizedBox MeshBox(const std::vector<MeshPart>& parts) {
+  std::array<float, 3> lo, hi;
+  lo.fill(std::numeric_limits<float>::infinity());
+  hi.fill(-std::numeric_limits<float>::infinity());
+  for (const MeshPart& part : parts) {
+    for (const auto& p : part.positions) {
+      for (int i = 0; i < 3; ++i) lo[i] = std::min(lo[i], p[i]), hi[i] = std::max(hi[i], p[i]);
+    }
+  }
+  QuantizedBox box;
+  if (lo[0] > hi[0]) return box;  // no positions
+  box.lo = lo;
+  box.size = std::max({hi[0] - lo[0], hi[1] - lo[1], hi[2] - lo[2]});
+  if (!(box.size > 0)) box.size = 1;  // a single point
+  return box;
+}
+
+// A normalized UNSIGNED_SHORT as KHR_mesh_quantization decodes it: c / 65535.
+std::uint16_t Unorm16(double f) { return static_cast<std::uint16_t>(std::lround(std::clamp(f, 0.0, 1.0) * 65535)); }
+
+// A position's code: its place in the box, f in [0, 1], on a grid of
+// kCompactPositionBits bits, shifted to the top of the 16 bits. The low
+// bits stay zero, which meshoptimizer's codec and gzip pack to almost
+// nothing, and the grid's top, (2^bits - 1) << shift, is where the node's
+// scale puts the box's largest side.
+constexpr int kPositionSteps = (1 << kCompactPositionBits) - 1;
+constexpr int kPositionShift = 16 - kCompactPositionBits;
+constexpr double kPositionTop = kPositionSteps << kPositionShift;
+
+std::uint16_t PositionCode(double f) {
+  return static_cast<std::uint16_t>(std::lround(std::clamp(f, 0.0, 1.0) * kPositionSteps) << kPositionShift);
+}
+
+// `stream` (one element per vertex) in the order of `remap`, `used` elements.
+template <typename T>
+std::vector<T> Remapped(const std::vector<T>& stream, const std::vector<std::uint32_t>& remap, std::size_t used) {
+  std::vector<T> out(used);
+  meshopt_remapVertexBuffer(out.data(), stream.data(), stream.size(), sizeof(T), remap.data());
+  return out;
+}
+
+// A compact file's primitive of one part, its attributes and indices: the
+// triangles in vertex-cache order, the vertices in the order the triangles
+// first use them (so the packed streams hold small differences), each
+// stream quantized and packed. Returns the primitive's JSON up to its
+// material.
+std::string AddCompactPart(Builder& b, const MeshPart& part, const QuantizedBox& box) {
+  const std::size_t vertices = part.positions.size(), count = part.indices.size();
+  std::vector<std::uint32_t> indices(count), remap(vertices);
+  meshopt_optimizeVertexCache(indices.data(), part.indices.data(), count, vertices);
+  const std::size_t used = meshopt_optimizeVertexFetchRemap(remap.data(), indices.data(), count, vertices);
+  meshopt_remapIndexBuffer(indices.data(), indices.data(), count, remap.data());
+
+  // Positions: 3 x 16 bits padded to 8 bytes; normals: 3 x 8 bits padded
+  // to 4, stored with meshoptimizer's octahedral filter (two varying bytes
+  // instead of three; the decoder gives back normalized bytes); texture
+  // coordinates: 2 x 16 bits in [0, 1], floats beyond.
+  std::vector<std::array<std::uint16_t, 4>> positions(vertices);
+  std::vector<std::array<float, 4>> unitNormals(vertices);
+  bool unitTexcoords = true;
+  for (std::size_t v = 0; v < vertices; ++v) {
+    for (int i = 0; i < 3; ++i) {
+      positions[v][i] = PositionCode((double{part.positions[v][i]} - box.lo[i]) / box.size);
+      unitNormals[v][i] = part.normals[v][i];
+    }
+    positions[v][3] = 0;
+    unitNormals[v][3] = 0;
+    for (float t : part.texcoords[v]) unitTexcoords = unitTexcoords && t >= 0 && t <= 1;
+  }
+  std::vector<std::array<std::int8_t, 4>> normals(vertices);
+  meshopt_encodeFilterOct(normals.data(), vertices, 4, 8, unitNormals.data()->data());
+  const auto pos = Remapped(positions, remap, used);
+  std::array<std::uint16_t, 3> lo{65535, 65535, 65535}, hi{0, 0, 0};
+  for (const auto& p : pos) {
+    for (int i = 0; i < 3; ++i) lo[i] = std::min(lo[i], p[i]), hi[i] = std::max(hi[i], p[i]);
+  }
+  const std::string minMax = ",\"min\":[" + std::to_string(lo[0]) + "," + std::to_string(lo[1]) + "," +
+                             std::to_string(lo[2]) + "],\"max\":[" + std::to_string(hi[0]) + "," +
+                             std::to_string(hi[1]) + "," + std::to_string(hi[2]) + "]";
+  const int position = b.AddAccessor(b.AddPackedVertices(Bytes(pos), used, 8), kUnsignedShort, true, used, "VEC3", minMax);
+  const int normal = b.AddAccessor(b.AddPackedVertices(Bytes(Remapped(normals, remap, used)), used, 4, "OCTAHEDRAL"),
+                                   kByte, true, used, "VEC3");
+  int texcoord;
+  if (unitTexcoords) {
+    std::vector<std::array<std::uint16_t, 2>> uv(vertices);
+    for (std::size_t v = 0; v < vertices; ++v) uv[v] = {Unorm16(part.texcoords[v][0]), Unorm16(part.texcoords[v][1])};
+    texcoord = b.AddAccessor(b.AddPackedVertices(Bytes(Remapped(uv, remap, used)), used, 4), kUnsignedShort, true,
+                             used, "VEC2");
+  } else {
+    texcoord = b.AddAccessor(b.AddPackedVertices(Bytes(Remapped(part.texcoords, remap, used)), used, 8), kFloat, false,
+                             used, "VEC2");
+  }
+  // 16-bit indices where they fit below 65535, which glTF keeps for
+  // primitive restart.
+  const bool shortIndices = used <= 65535;
+  const int index = b.AddAccessor(b.AddPackedTriangles(indices, used, shortIndices ? 2 : 4),
+                                  shortIndices ? kUnsignedShort : kUnsignedInt, false, count, "SCALAR");
+  return "{\"attributes\":{\"POSITION\":" + std::to_string(position) + ",\"NORMAL\":" + std::to_string(normal) +
+         ",\"TEXCOORD_0\":" + std::to_string(texcoord) + "},\"indices\":" + std::to_string(index);
+}
+
 std::string MaterialJson(const SceneMaterial& m, const GardenScene& scene) {
   std::string label = "untextured";
   int textureIndex = -1;
@@ -109,14 +281,21 @@ std::string JoinArray(const std::vector<T>& items) {
   return s + "]";
 }
 
-// The JSON up to the buffer's byte length (the caller closes it, with or
-// without the buffer's uri) and the buffer.
 // Screen coverage below which a viewer switches from a level to the next
 // lighter one (MSFT_screencoverage: the share of the screen the node's
 // bounds cover); the lightest level is never dropped.
 constexpr std::array<float, 3> kScreenCoverage = {0.1f, 0.025f, 0.0f};
 
-std::pair<std::string, std::vector<std::uint8_t>> Build(const GardenScene& scene, const GltfOptions& options) {
+// A file's JSON and its buffer 0. The JSON stops inside buffer 0's object,
+// after its byte length: the caller adds the uri or not, then `closing`
+// (any further buffer, and the closing brackets).
+struct BuiltFile {
+  std::string json;
+  std::vector<std::uint8_t> bin;
+  std::string closing;
+};
+
+BuiltFile Build(const GardenScene& scene, const GltfOptions& options) {
   Builder b;
   std::size_t geometryBytes = 0;
   for (const PlantMesh& plant : scene.plants) {
@@ -126,25 +305,32 @@ std::pair<std::string, std::vector<std::uint8_t>> Build(const GardenScene& scene
       }
     }
   }
-  b.bin.reserve(geometryBytes + 4096);
+  // meshoptimizer packs the quantized streams to a fraction of the floats.
+  b.bin.reserve((options.compress ? geometryBytes / 4 : geometryBytes) + 4096);
   std::vector<SceneMaterial> materials;
   std::vector<std::string> meshes, nodes, lodNodes, nodeIndices;
 
-  // A mesh of one level of a plant; returns its index.
-  auto addMesh = [&](const std::string& name, const std::vector<MeshPart>& parts) {
+  // A mesh of one level of a plant; returns its index. In a compact file
+  // its positions are quantized in `box`.
+  auto addMesh = [&](const std::string& name, const std::vector<MeshPart>& parts, const QuantizedBox& box) {
     std::vector<std::string> prims;
     for (const MeshPart& part : parts) {
       auto found = std::find(materials.begin(), materials.end(), part.material);
       const auto material = static_cast<std::size_t>(found - materials.begin());
       if (found == materials.end()) materials.push_back(part.material);
-      const int pos = b.AddFloats(part.positions, "VEC3");
-      const int nrm = b.AddFloats(part.normals, "VEC3");
-      const int uv = b.AddFloats(part.texcoords, "VEC2");
-      const int idx = b.AddIndices(part.indices);
-      prims.push_back("{\"attributes\":{\"POSITION\":" + std::to_string(pos) + ",\"NORMAL\":" +
-                      std::to_string(nrm) + ",\"TEXCOORD_0\":" + std::to_string(uv) + "},\"indices\":" +
-                      std::to_string(idx) + ",\"material\":" + std::to_string(material) +
-                      ",\"mode\":" + std::to_string(kTriangles) + "}");
+      std::string prim;
+      if (options.compress) {
+        prim = AddCompactPart(b, part, box);
+      } else {
+        const int pos = b.AddFloats(part.positions, "VEC3");
+        const int nrm = b.AddFloats(part.normals, "VEC3");
+        const int uv = b.AddFloats(part.texcoords, "VEC2");
+        const int idx = b.AddIndices(part.indices);
+        prim = "{\"attributes\":{\"POSITION\":" + std::to_string(pos) + ",\"NORMAL\":" + std::to_string(nrm) +
+               ",\"TEXCOORD_0\":" + std::to_string(uv) + "},\"indices\":" + std::to_string(idx);
+      }
+      prims.push_back(prim + ",\"material\":" + std::to_string(material) + ",\"mode\":" + std::to_string(kTriangles) +
+                      "}");
     }
     meshes.push_back("{\"name\":" + Quoted(name) + ",\"primitives\":" + JoinArray(prims) + "}");
     return meshes.size() - 1;
@@ -154,23 +340,44 @@ std::pair<std::string, std::vector<std::uint8_t>> Build(const GardenScene& scene
   auto levelName = [&](const PlantMesh& plant, std::size_t level) {
     return named ? plant.name + "_LOD" + std::to_string(level) : plant.name;
   };
-  auto placement = [](const PlantMesh& plant) {
+  // The node's translation, rotation and scale. A mesh with quantized
+  // positions in `box` holds the plant's p as the code c that a viewer
+  // reads as c / 65535, and p = lo + size * (65535 / top) * c / 65535 (top:
+  // the grid's largest code, PositionCode). So the node's T R S_u becomes
+  // T R S_u T_lo S_q = T' R S': the translation T' = T + R S_u lo and the
+  // uniform scale S' = S_u size 65535 / top.
+  auto placement = [](const PlantMesh& plant, const QuantizedBox* box) {
     std::string p;
-    const auto& t = plant.translation;
+    std::array<double, 3> t = {plant.translation[0], plant.translation[1], plant.translation[2]};
+    double scale = plant.scale;
+    const double angle = plant.rotation * 3.14159265358979323846 / 180.0;
+    if (box) {
+      const double x = scale * box->lo[0], y = scale * box->lo[1], z = scale * box->lo[2];
+      t[0] += std::cos(angle) * x + std::sin(angle) * z;
+      t[1] += y;
+      t[2] += -std::sin(angle) * x + std::cos(angle) * z;
+      scale *= box->size * (65535 / kPositionTop);
+    }
     if (t[0] != 0 || t[1] != 0 || t[2] != 0) {
-      p += ",\"translation\":[" + FloatText(t[0]) + "," + FloatText(t[1]) + "," + FloatText(t[2]) + "]";
+      p += ",\"translation\":[" + FloatText(static_cast<float>(t[0])) + "," + FloatText(static_cast<float>(t[1])) +
+           "," + FloatText(static_cast<float>(t[2])) + "]";
     }
     if (plant.rotation != 0) {
       // A turn about +y as a unit quaternion (x, y, z, w).
-      const double half = plant.rotation * 3.14159265358979323846 / 360.0;
-      p += ",\"rotation\":[0," + FloatText(static_cast<float>(std::sin(half))) + ",0," +
-           FloatText(static_cast<float>(std::cos(half))) + "]";
+      p += ",\"rotation\":[0," + FloatText(static_cast<float>(std::sin(angle / 2))) + ",0," +
+           FloatText(static_cast<float>(std::cos(angle / 2))) + "]";
     }
-    if (plant.scale != 1) {
-      const std::string s = FloatText(plant.scale);
+    if (scale != 1) {
+      const std::string s = FloatText(static_cast<float>(scale));
       p += ",\"scale\":[" + s + "," + s + "," + s + "]";
     }
     return p;
+  };
+  // A node's mesh and placement: the mesh of `parts` named `name`, if any.
+  auto meshAndPlacement = [&](const PlantMesh& plant, const std::string& name, const std::vector<MeshPart>& parts) {
+    if (parts.empty()) return placement(plant, nullptr);
+    const QuantizedBox box = options.compress ? MeshBox(parts) : QuantizedBox{};
+    return ",\"mesh\":" + std::to_string(addMesh(name, parts, box)) + placement(plant, options.compress ? &box : nullptr);
   };
 
   // The scene's nodes are the plants (and the ground); each lighter level
@@ -178,17 +385,13 @@ std::pair<std::string, std::vector<std::uint8_t>> Build(const GardenScene& scene
   // MSFT_lod, with the same placement.
   for (const PlantMesh& plant : scene.plants) {
     std::string node = "{\"name\":" + Quoted(plant.name);
-    if (!plant.parts.empty()) {
-      node += ",\"mesh\":" + std::to_string(addMesh(levelName(plant, static_cast<std::size_t>(scene.level)), plant.parts));
-    }
-    node += placement(plant);
+    node += meshAndPlacement(plant, levelName(plant, static_cast<std::size_t>(scene.level)), plant.parts);
     if (!plant.lower.empty()) {
       std::vector<std::string> ids, coverage = {FloatText(kScreenCoverage[0])};
       for (std::size_t k = 0; k < plant.lower.size(); ++k) {
-        const std::size_t mesh = addMesh(levelName(plant, k + 1), plant.lower[k]);
         ids.push_back(std::to_string(scene.plants.size() + lodNodes.size()));
-        lodNodes.push_back("{\"name\":" + Quoted(levelName(plant, k + 1)) + ",\"mesh\":" + std::to_string(mesh) +
-                           placement(plant) + "}");
+        lodNodes.push_back("{\"name\":" + Quoted(levelName(plant, k + 1)) +
+                           meshAndPlacement(plant, levelName(plant, k + 1), plant.lower[k]) + "}");
         coverage.push_back(FloatText(kScreenCoverage[std::min(k + 1, kScreenCoverage.size() - 1)]));
       }
       node += ",\"extensions\":{\"MSFT_lod\":{\"ids\":" + JoinArray(ids) + "}}";
@@ -202,11 +405,15 @@ std::pair<std::string, std::vector<std::uint8_t>> Build(const GardenScene& scene
 
   std::vector<std::string> images, textures, materialJson;
   for (const SceneTexture& t : scene.textures) {
-    const std::vector<std::uint8_t> png = EncodePNG(t.image, PngSpeed::Fast);
-    const int view = b.AddView(png, 0);
+    // A compact file's textures are WebP alone (EXT_texture_webp, required):
+    // the texture names its image in the extension instead of `source`.
+    const int view = b.AddView(options.compress ? EncodeWebP(t.image) : EncodePNG(t.image, PngSpeed::Fast), 0);
     images.push_back("{\"name\":" + Quoted(t.label) + ",\"bufferView\":" + std::to_string(view) +
-                     ",\"mimeType\":\"image/png\"}");
-    textures.push_back("{\"sampler\":0,\"source\":" + std::to_string(images.size() - 1) + "}");
+                     ",\"mimeType\":\"" + (options.compress ? "image/webp" : "image/png") + "\"}");
+    const std::string image = std::to_string(images.size() - 1);
+    textures.push_back("{\"sampler\":0," +
+                       (options.compress ? "\"extensions\":{\"EXT_texture_webp\":{\"source\":" + image + "}}}"
+                                         : "\"source\":" + image + "}"));
   }
   for (const SceneMaterial& m : materials) materialJson.push_back(MaterialJson(m, scene));
   while (b.bin.size() % 4 != 0) b.bin.push_back(0);
@@ -215,7 +422,15 @@ std::pair<std::string, std::vector<std::uint8_t>> Build(const GardenScene& scene
   // extras, so the file says what made it and the tools can grow it again.
   std::string j = "{\"asset\":{\"version\":\"2.0\",\"generator\":\"garden_export\",\"extras\":{\"garden\":" +
                   GardenToJsonValue(scene.garden).dump() + "}},\"scene\":0,";
-  if (lods) j += "\"extensionsUsed\":[\"MSFT_lod\"],";
+  std::vector<std::string> used, required;
+  if (lods) used.push_back("\"MSFT_lod\"");
+  if (options.compress) {
+    if (!meshes.empty()) required = {"\"KHR_mesh_quantization\"", "\"EXT_meshopt_compression\""};
+    if (!textures.empty()) required.push_back("\"EXT_texture_webp\"");
+    used.insert(used.end(), required.begin(), required.end());
+  }
+  if (!used.empty()) j += "\"extensionsUsed\":" + JoinArray(used) + ",";
+  if (!required.empty()) j += "\"extensionsRequired\":" + JoinArray(required) + ",";
   j += "\"scenes\":[{\"name\":\"garden\",\"nodes\":" + JoinArray(nodeIndices) + "}],";
   j += "\"nodes\":" + JoinArray(nodes) + ",";
   if (!meshes.empty()) j += "\"meshes\":" + JoinArray(meshes) + ",";
@@ -229,7 +444,14 @@ std::pair<std::string, std::vector<std::uint8_t>> Build(const GardenScene& scene
   if (!b.accessors.empty()) j += "\"accessors\":" + JoinArray(b.accessors) + ",";
   if (!b.views.empty()) j += "\"bufferViews\":" + JoinArray(b.views) + ",";
   j += "\"buffers\":[{\"byteLength\":" + std::to_string(b.bin.size());
-  return {j, std::move(b.bin)};
+  // The packed views' fallback buffer holds no data: the file requires
+  // EXT_meshopt_compression.
+  std::string closing = "}";
+  if (b.fallbackLength > 0) {
+    closing += ",{\"byteLength\":" + std::to_string(b.fallbackLength) +
+               ",\"extensions\":{\"EXT_meshopt_compression\":{\"fallback\":true}}}";
+  }
+  return {std::move(j), std::move(b.bin), closing + "]}"};
 }
 
 void PutU32(std::vector<std::uint8_t>& out, std::uint32_t v) {
@@ -263,13 +485,13 @@ std::string Base64(std::span<const std::uint8_t> data) {
 }
 
 std::string EncodeGltf(const GardenScene& scene, const GltfOptions& options) {
-  auto [json, bin] = Build(scene, options);
-  return json + ",\"uri\":\"data:application/octet-stream;base64," + Base64(bin) + "\"}]}";
+  auto [json, bin, closing] = Build(scene, options);
+  return json + ",\"uri\":\"data:application/octet-stream;base64," + Base64(bin) + "\"" + closing;
 }
 
 std::vector<std::uint8_t> EncodeGlb(const GardenScene& scene, const GltfOptions& options) {
-  auto [json, bin] = Build(scene, options);
-  json += "}]}";
+  auto [json, bin, closing] = Build(scene, options);
+  json += closing;
   while (json.size() % 4 != 0) json += ' ';
   std::vector<std::uint8_t> out;
   const std::size_t total = 12 + 8 + json.size() + 8 + bin.size();

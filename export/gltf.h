@@ -12,12 +12,32 @@
 
 #include "export/scene.h"
 
-// How the textures are to be sampled. The garden samples them with
-// GL_LINEAR and no mipmaps; a viewer that builds mipmaps thins the cut-out
-// leaves out with distance, so mipmaps are asked for only on request.
+// How the textures are to be sampled, and whether the file is compact.
+// The garden samples its textures with GL_LINEAR and no mipmaps; a viewer
+// that builds mipmaps thins the cut-out leaves out with distance, so
+// mipmaps are asked for only on request.
+//
+// A compact file needs three extensions (all in extensionsRequired):
+// KHR_mesh_quantization: positions as normalized UNSIGNED_SHORT on a grid
+// of kCompactPositionBits bits over a box per mesh (one step for all three
+// axes, so normals keep their direction), the box folded into the node's
+// translation and scale; normals as normalized
+// BYTE; texture coordinates as normalized UNSIGNED_SHORT where they lie in
+// [0, 1], float where they repeat. EXT_meshopt_compression: every vertex
+// stream and index list packed with meshoptimizer (triangles reordered for
+// the vertex cache, each keeping its winding; normals through the
+// OCTAHEDRAL filter), the uncompressed views in a fallback buffer that
+// holds no data. EXT_texture_webp: the textures as
+// WebP with their alpha.
 struct GltfOptions {
-  bool mipmaps = false;  // samplers LINEAR_MIPMAP_LINEAR instead of LINEAR
+  bool mipmaps = false;   // samplers LINEAR_MIPMAP_LINEAR instead of LINEAR
+  bool compress = false;  // the compact file
 };
+
+// The bits of a compact file's positions: the box's largest side in 4095
+// steps, a few millimetres for a plant, where a pixel of the start view
+// is a few centimetres across. The codes fill the top of 16 bits.
+inline constexpr int kCompactPositionBits = 12;
 
 // A .gltf file: JSON with the buffer embedded as a base64 data URI.
 std::string EncodeGltf(const GardenScene& scene, const GltfOptions& options = {});

@@ -55,7 +55,9 @@ std::string EncodeHtml(const GardenScene& scene, const std::string& title) {
   if (page.empty()) return {};
   // The data first: base64 holds no '@', so the title's marker is still
   // the only one after it, whatever the title says.
-  ReplaceOnce(page, "@GARDEN_DATA@", Base64(Gzip(EncodeGlb(scene))));
+  // The page's GLB is always the compact one: the viewer decodes its
+  // meshoptimizer streams and WebP textures.
+  ReplaceOnce(page, "@GARDEN_DATA@", Base64(Gzip(EncodeGlb(scene, {.compress = true}))));
   ReplaceOnce(page, "@TITLE@", EscapeHtml(title));
   return page;
 }

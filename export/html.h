@@ -1,5 +1,5 @@
-// The garden as one self-contained web page: the GLB of the scene, packed
-// with gzip and in base64, inside the viewer page (three.js, orbit
+// The garden as one self-contained web page: the compact GLB of the scene
+// (GltfOptions::compress), packed with gzip and in base64, inside the viewer page (three.js, orbit
 // controls, the demo's start view and light). The page needs no server and
 // no network: it opens from disk.
 #pragma once

@@ -53,6 +53,12 @@ std::string CheckLevelFiles(const std::string& path) {
   return "one file per level is written as .glb, .gltf or .obj, not '" + path + "'";
 }
 
+std::string CheckCompressed(const std::string& path) {
+  const std::string ext = Extension(path);
+  if (ext == ".glb" || ext == ".gltf" || ext == ".html") return {};
+  return "compact files are .glb, .gltf or .html, not '" + path + "'";
+}
+
 GardenScene SceneAtLevel(const GardenScene& scene, std::size_t level) {
   GardenScene one;
   one.garden = scene.garden;
@@ -74,7 +80,7 @@ std::string WriteSceneFiles(const GardenScene& scene, const std::string& path, c
   const std::string ext = Extension(path);
   StagedFiles files;
   std::string error;
-  const GltfOptions gltf{.mipmaps = options.mipmaps};
+  const GltfOptions gltf{.mipmaps = options.mipmaps, .compress = options.compress};
   const auto encoding = [&options](const std::string& file) {
     if (options.progress) options.progress("encoding " + std::filesystem::path(file).filename().string(), 0, 0);
   };
@@ -105,6 +111,7 @@ std::string WriteSceneFiles(const GardenScene& scene, const std::string& path, c
     encoding(path);
     error = files.Add(path, EncodeHtml(scene, options.pageTitle));
   } else if (ext == ".obj") {
+    if (options.compress) return CheckCompressed(path);
     const std::filesystem::path output(path);
     const std::string stem = output.stem().string();
     encoding(path);

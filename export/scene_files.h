@@ -26,6 +26,9 @@ std::string ScenePageTitle(const SceneRequest& request);
 struct SceneFileOptions {
   std::string pageTitle = "Garden";  // the title of a web page
   bool mipmaps = false;              // glTF samplers ask for mipmaps (GltfOptions)
+  // Compact glTF files (GltfOptions::compress). A web page is always
+  // compact; OBJ cannot be (CheckCompressed).
+  bool compress = false;
   // A scene with all levels as one file per level, for engines that import
   // level-of-detail groups from files by name: PATH holds level 0 alone,
   // <stem>_LOD1 and <stem>_LOD2 (same extension) the lighter levels. OBJ
@@ -37,6 +40,10 @@ struct SceneFileOptions {
 // Whether `path` can take one file per level (SceneFileOptions::levelFiles).
 // Returns an empty string or a one-line error.
 std::string CheckLevelFiles(const std::string& path);
+
+// Whether `path` can be written compact (SceneFileOptions::compress): a
+// .glb, .gltf or web page. Returns an empty string or a one-line error.
+std::string CheckCompressed(const std::string& path);
 
 // Encodes and writes the scene. Returns an empty string or a one-line error;
 // on error nothing new is left behind and old files stay whole.

@@ -6,7 +6,7 @@ set -euo pipefail
 packages=(
   build-essential cmake pkg-config
   libsdl2-dev libgl1 libgl1-mesa-dri libglu1-mesa libegl1 libegl-mesa0
-  googletest libgtest-dev libpng-dev zlib1g-dev
+  googletest libgtest-dev libpng-dev zlib1g-dev libmeshoptimizer-dev libwebp-dev
   libimgui-dev libgl-dev
   nlohmann-json3-dev libcli11-dev
   clang libclang-rt-14-dev

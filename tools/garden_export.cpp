@@ -49,6 +49,10 @@ int main(int argc, char** argv) {
   app.add_flag("--mipmaps", fileOptions.mipmaps,
                "glTF samplers ask for mipmaps (LINEAR_MIPMAP_LINEAR); by default they sample as the garden does "
                "(LINEAR, no mipmaps), which keeps cut-out leaves whole at a distance");
+  app.add_flag("--compress", fileOptions.compress,
+               "compact glTF: quantized positions, normals and texture coordinates (KHR_mesh_quantization) "
+               "packed with meshoptimizer (EXT_meshopt_compression), WebP textures (EXT_texture_webp); all three "
+               "required, so the file opens only where they are read. A page is always compact");
   app.add_flag("--quiet", quiet, "no progress line on the terminal (shown for work longer than a second)");
   app.add_flag("--stats", stats, "print vertex and triangle counts and the time taken");
   app.add_option("output", output, "OUTPUT.glb, .gltf, .obj, .html or .garden");
@@ -62,6 +66,9 @@ int main(int argc, char** argv) {
 
   if (IsGardenPath(output)) {
     if (allLevels) return ToolFailure(app, "--lods writes models; a .garden output is the document", kExitBadInput);
+    if (fileOptions.compress) {
+      return ToolFailure(app, "--compress writes models; a .garden output is the document", kExitBadInput);
+    }
     StagedFiles file;
     std::string error = file.Add(output, GardenToJson(request.garden));
     if (error.empty()) error = file.Commit();
@@ -79,6 +86,9 @@ int main(int argc, char** argv) {
   if (fileOptions.levelFiles) {
     if (!allLevels) return ToolFailure(app, "--lod-files needs --lods", kExitBadInput);
     if (std::string e = CheckLevelFiles(output); !e.empty()) return ToolFailure(app, e, kExitBadInput);
+  }
+  if (fileOptions.compress) {
+    if (std::string e = CheckCompressed(output); !e.empty()) return ToolFailure(app, "--compress: " + e, kExitBadInput);
   }
   // An unwritable output is found before anything is built.
   if (std::string e = CheckSceneOutput(output); !e.empty()) return ToolFailure(app, e, kExitFailed);

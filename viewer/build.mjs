@@ -33,8 +33,13 @@ const bundle = result.outputFiles[0].text;
 
 const threePackage = JSON.parse(readFileSync(join(modules, 'three/package.json'), 'utf8'));
 const licence = readFileSync(join(modules, 'three/LICENSE'), 'utf8').trim();
+// meshoptimizer's decoder, which three.js ships among its addons, says its
+// own copyright in its first lines; its licence is the same MIT text.
+const decoderNotice = readFileSync(join(modules, 'three/examples/jsm/libs/meshopt_decoder.module.js'), 'utf8')
+  .split('\n').filter((line) => line.startsWith('//')).slice(0, 2).map((line) => line.slice(2).trim()).join('\n');
 const banner = `/*\nThis page's script bundles three.js ${threePackage.version} (https://threejs.org/), ` +
-               `its GLTFLoader and OrbitControls:\n\n${licence.replaceAll('*/', '* /')}\n*/\n`;
+               `its GLTFLoader and OrbitControls:\n\n${licence.replaceAll('*/', '* /')}\n\n` +
+               `and meshoptimizer's decoder, under the same MIT License:\n${decoderNotice.replaceAll('*/', '* /')}\n*/\n`;
 
 const template = readFileSync(join(here, 'page.html'), 'utf8');
 const script = banner + bundle;

@@ -35,6 +35,7 @@ import {
   WebGLRenderer,
 } from 'three';
 import { GLTFLoader } from 'three/addons/loaders/GLTFLoader.js';
+import { MeshoptDecoder } from 'three/addons/libs/meshopt_decoder.module.js';
 import { OrbitControls } from 'three/addons/controls/OrbitControls.js';
 import { mergeGeometries } from 'three/addons/utils/BufferGeometryUtils.js';
 
@@ -187,10 +188,13 @@ async function buildLevels(gltf) {
     lod.quaternion.copy(base.quaternion);
     lod.scale.copy(base.scale);
     base.parent.add(lod);
+    // Each level keeps its place relative to the plant's node: the compact
+    // file folds each mesh's own quantization box into its node.
+    base.updateMatrix();
+    const toBase = base.matrix.clone().invert();
     levels.forEach((level, k) => {
-      level.position.set(0, 0, 0);
-      level.quaternion.identity();
-      level.scale.set(1, 1, 1);
+      level.updateMatrix();
+      level.matrix.premultiply(toBase).decompose(level.position, level.quaternion, level.scale);
       lod.addLevel(level, k);  // distances set by placeLevels
     });
     lod.userData.radius = sphere.radius;
@@ -297,7 +301,9 @@ async function start() {
 
   const bytes = await gardenBytes();
   performance.mark('garden-unpacked');
-  const gltf = await new GLTFLoader().parseAsync(bytes, '');
+  // The page's GLB is compact: meshoptimizer streams (EXT_meshopt_compression),
+  // quantized attributes and WebP textures, which the loader reads itself.
+  const gltf = await new GLTFLoader().setMeshoptDecoder(MeshoptDecoder).parseAsync(bytes, '');
   performance.mark('garden-parsed');
   const scene = new Scene();
   const garden = gltf.scene;

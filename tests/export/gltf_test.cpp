@@ -1,15 +1,22 @@
 // The glTF and GLB files: their structure checked in full (buffers, views,
 // accessors with exact min/max, indices in range, materials, images,
-// nodes), and the Khronos validator where it is installed.
+// nodes), the compact files decoded back to the garden, and the Khronos
+// validator where it is installed.
 #include <gtest/gtest.h>
+#include <meshoptimizer.h>
+#include <webp/decode.h>
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
 #include <filesystem>
 #include <set>
 #include <string>
+#include <tuple>
 #include <vector>
 
+#include "document/garden_file.h"
 #include "export/gltf.h"
 #include "export/scene_files.h"
 #include "garden_fixture.h"
@@ -225,6 +232,327 @@ void CheckGltf(const GltfFile& f, const GardenScene& scene) {
   }
 }
 
+// ---- Compact files (GltfOptions::compress)
+
+// How far a WebP texture's colour may stray from the texture's, on average
+// per channel (of 255).
+constexpr double kMeanColourDifference = 4;
+
+// The bytes view `v` stands for: unpacked with meshoptimizer when the view
+// is packed (EXT_meshopt_compression), which it must be in the fallback
+// buffer.
+std::vector<std::uint8_t> ViewBytes(const GltfFile& f, std::size_t v) {
+  const Json& view = f.json["bufferViews"][v];
+  const std::size_t length = view["byteLength"].Index();
+  if (!view.Has("extensions")) {
+    EXPECT_EQ(view["buffer"].Index(), 0u);
+    const std::size_t at = view["byteOffset"].Index();
+    EXPECT_LE(at + length, f.bin.size());
+    return {f.bin.begin() + static_cast<std::ptrdiff_t>(at), f.bin.begin() + static_cast<std::ptrdiff_t>(at + length)};
+  }
+  const Json& packed = view["extensions"]["EXT_meshopt_compression"];
+  EXPECT_EQ(view["buffer"].Index(), 1u) << "view " << v;
+  EXPECT_EQ(packed["buffer"].Index(), 0u);
+  const std::size_t count = packed["count"].Index(), stride = packed["byteStride"].Index();
+  EXPECT_EQ(length, count * stride) << "view " << v;
+  if (view.Has("byteStride")) {
+    EXPECT_EQ(view["byteStride"].Index(), stride);
+  }
+  const std::size_t at = packed["byteOffset"].Index(), size = packed["byteLength"].Index();
+  if (at + size > f.bin.size()) {
+    ADD_FAILURE() << "view " << v << " packed beyond the buffer";
+    return {};
+  }
+  std::vector<std::uint8_t> out(length);
+  const std::string mode = packed["mode"].text;
+  if (mode == "ATTRIBUTES") {
+    EXPECT_EQ(stride % 4, 0u);
+    EXPECT_EQ(meshopt_decodeVertexBuffer(out.data(), count, stride, f.bin.data() + at, size), 0) << "view " << v;
+    const std::string filter = packed.Has("filter") ? packed["filter"].text : "NONE";
+    if (filter == "OCTAHEDRAL") {
+      EXPECT_EQ(stride, 4u);
+      meshopt_decodeFilterOct(out.data(), count, stride);
+    } else {
+      EXPECT_EQ(filter, "NONE");
+    }
+  } else {
+    EXPECT_EQ(mode, "TRIANGLES");
+    EXPECT_EQ(count % 3, 0u);
+    EXPECT_FALSE(view.Has("byteStride"));
+    EXPECT_EQ(meshopt_decodeIndexBuffer(out.data(), count, stride, f.bin.data() + at, size), 0) << "view " << v;
+  }
+  return out;
+}
+
+// Accessor `a` of a compact file as its stored numbers (not normalized),
+// element by element, read through the view's stride.
+std::vector<std::vector<double>> StoredValues(const GltfFile& f, std::size_t a) {
+  const Json& acc = f.json["accessors"][a];
+  const Json& view = f.json["bufferViews"][acc["bufferView"].Index()];
+  const std::vector<std::uint8_t> bytes = ViewBytes(f, acc["bufferView"].Index());
+  const std::size_t n = Components(acc["type"].text), count = acc["count"].Index();
+  const int type = static_cast<int>(acc["componentType"].number);
+  const std::size_t size = type == 5120 ? 1 : type == 5123 ? 2 : 4;
+  const std::size_t stride = view.Has("byteStride") ? view["byteStride"].Index() : n * size;
+  std::vector<std::vector<double>> values(count, std::vector<double>(n));
+  if (bytes.size() < (count - 1) * stride + n * size) {
+    ADD_FAILURE() << "accessor " << a << " beyond its view";
+    return {};
+  }
+  for (std::size_t e = 0; e < count; ++e) {
+    for (std::size_t c = 0; c < n; ++c) {
+      const std::uint8_t* p = bytes.data() + e * stride + c * size;
+      double& v = values[e][c];
+      if (type == 5120) {
+        v = static_cast<std::int8_t>(*p);
+      } else if (type == 5123) {
+        std::uint16_t u;
+        std::memcpy(&u, p, 2);
+        v = u;
+      } else if (type == 5125) {
+        std::uint32_t u;
+        std::memcpy(&u, p, 4);
+        v = u;
+      } else {
+        EXPECT_EQ(type, 5126);
+        float x;
+        std::memcpy(&x, p, 4);
+        v = x;
+      }
+    }
+  }
+  return values;
+}
+
+// A vertex as a compact file stores it: quantized position, normal and
+// texture coordinates (or the float's value).
+using StoredVertex = std::array<double, 8>;
+using StoredTriangle = std::array<StoredVertex, 3>;
+
+// The same triangle starting from its least corner: a turn keeps the
+// winding, so two lists of triangles compare as sorted lists.
+StoredTriangle Canonical(StoredTriangle t) {
+  const auto least = std::min_element(t.begin(), t.end());
+  std::rotate(t.begin(), least, t.end());
+  return t;
+}
+
+// A compact mesh against the parts it was made from, and its node against
+// the plant's placement. The positions are quantized in the box of all the
+// mesh's parts with one step for every axis (its largest side over
+// 2^kCompactPositionBits - 1, the codes in the top bits of 16), normals
+// as 8-bit octahedral codes (meshoptimizer's filter, within 1.5 degrees)
+// and texture coordinates in [0, 1] in steps of 1/65535: the file must
+// hold exactly the triangles that quantizing the parts gives, each with
+// its winding; and the node must bring each position back to the plant's
+// place within half a step.
+void CheckCompactNodeAndMesh(const GltfFile& f, const Json& node, const PlantMesh& plant,
+                             const std::vector<MeshPart>& parts) {
+  std::array<double, 3> lo{1e30, 1e30, 1e30}, hi{-1e30, -1e30, -1e30};
+  for (const MeshPart& part : parts) {
+    for (const auto& p : part.positions) {
+      for (int i = 0; i < 3; ++i) lo[i] = std::min<double>(lo[i], p[i]), hi[i] = std::max<double>(hi[i], p[i]);
+    }
+  }
+  const float size = static_cast<float>(std::max({hi[0] - lo[0], hi[1] - lo[1], hi[2] - lo[2]}));
+  ASSERT_GT(size, 0);
+
+  // The node: the plant's turn; a uniform scale and a translation that
+  // carry the box.
+  const double angle = plant.rotation * M_PI / 180;
+  const auto translation = [&](int i) { return node.Has("translation") ? node["translation"][i].number : 0.0; };
+  ASSERT_TRUE(node.Has("scale"));
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(node["scale"][i].number, node["scale"][0].number);
+  if (plant.rotation != 0) {
+    EXPECT_NEAR(node["rotation"][1].number, std::sin(angle / 2), 1e-7);
+    EXPECT_NEAR(node["rotation"][3].number, std::cos(angle / 2), 1e-7);
+  }
+  const double steps = (1 << kCompactPositionBits) - 1, shift = 1 << (16 - kCompactPositionBits);
+  const double scale = node["scale"][0].number;
+  EXPECT_NEAR(scale, plant.scale * size * 65535 / (steps * shift), 1e-6 * scale);
+  const auto place = [&](double x, double y, double z) {  // rotate about +y, then move
+    return std::array<double, 3>{std::cos(angle) * x + std::sin(angle) * z, y, -std::sin(angle) * x + std::cos(angle) * z};
+  };
+  const double halfStep = plant.scale * size / steps / 2;
+
+  const Json& mesh = f.json["meshes"][node["mesh"].Index()];
+  ASSERT_EQ(mesh["primitives"].Size(), parts.size());
+  for (std::size_t k = 0; k < parts.size(); ++k) {
+    SCOPED_TRACE("primitive " + std::to_string(k));
+    const MeshPart& part = parts[k];
+    const Json& prim = mesh["primitives"][k];
+    const Json& attributes = prim["attributes"];
+    const Json& posAccessor = f.json["accessors"][attributes["POSITION"].Index()];
+    const Json& uvAccessor = f.json["accessors"][attributes["TEXCOORD_0"].Index()];
+    bool unit = true;
+    for (const auto& t : part.texcoords) unit = unit && t[0] >= 0 && t[0] <= 1 && t[1] >= 0 && t[1] <= 1;
+    const struct {
+      const Json& accessor;
+      int componentType;
+      bool normalized;
+    } types[] = {{posAccessor, 5123, true},
+                 {f.json["accessors"][attributes["NORMAL"].Index()], 5120, true},
+                 {uvAccessor, unit ? 5123 : 5126, unit},
+                 {f.json["accessors"][prim["indices"].Index()], 0, false}};
+    for (const auto& t : types) {
+      if (t.componentType) {
+        EXPECT_EQ(t.accessor["componentType"].number, t.componentType);
+      }
+      EXPECT_EQ(t.accessor.Has("normalized") && t.accessor["normalized"].boolean, t.normalized);
+    }
+
+    const auto pos = StoredValues(f, attributes["POSITION"].Index());
+    const auto nrm = StoredValues(f, attributes["NORMAL"].Index());
+    const auto uv = StoredValues(f, attributes["TEXCOORD_0"].Index());
+    const auto idx = StoredValues(f, prim["indices"].Index());
+    const std::size_t vertices = pos.size();
+    ASSERT_EQ(nrm.size(), vertices);
+    ASSERT_EQ(uv.size(), vertices);
+    ASSERT_EQ(idx.size(), part.indices.size());
+    ASSERT_LE(vertices, part.positions.size());
+    // Indices: 16 bits where they fit under the restart value 65535.
+    EXPECT_EQ(f.json["accessors"][prim["indices"].Index()]["componentType"].number, vertices <= 65535 ? 5123 : 5125);
+    // POSITION's min and max are the stored integers'.
+    for (std::size_t c = 0; c < 3; ++c) {
+      double mn = 65535, mx = 0;
+      for (const auto& p : pos) mn = std::min(mn, p[c]), mx = std::max(mx, p[c]);
+      EXPECT_EQ(posAccessor["min"][c].number, mn);
+      EXPECT_EQ(posAccessor["max"][c].number, mx);
+    }
+
+    // The normals as the octahedral filter stores and decodes them, and
+    // how far they turn.
+    std::vector<std::array<float, 4>> given(part.normals.size());
+    for (std::size_t v = 0; v < given.size(); ++v) given[v] = {part.normals[v][0], part.normals[v][1], part.normals[v][2], 0};
+    std::vector<std::array<std::int8_t, 4>> octahedral(given.size());
+    meshopt_encodeFilterOct(octahedral.data(), given.size(), 4, 8, given.data()->data());
+    meshopt_decodeFilterOct(octahedral.data(), given.size(), 4);
+    double leastCosine = 1;
+    for (std::size_t v = 0; v < given.size(); ++v) {
+      double dot = 0, length = 0;
+      for (int i = 0; i < 3; ++i) dot += octahedral[v][i] * given[v][i], length += octahedral[v][i] * octahedral[v][i];
+      leastCosine = std::min(leastCosine, dot / std::sqrt(length));
+    }
+    EXPECT_GE(leastCosine, std::cos(1.5 * M_PI / 180));
+
+    const auto stored = [&](std::size_t v) {
+      return StoredVertex{pos[v][0], pos[v][1], pos[v][2], nrm[v][0], nrm[v][1], nrm[v][2], uv[v][0], uv[v][1]};
+    };
+    const auto quantized = [&](std::uint32_t v) {
+      StoredVertex q;
+      for (int i = 0; i < 3; ++i) {
+        q[i] = shift * std::round(std::clamp((double{part.positions[v][i]} - static_cast<float>(lo[i])) / size, 0.0, 1.0) * steps);
+        q[3 + i] = octahedral[v][i];
+      }
+      for (int i = 0; i < 2; ++i) q[6 + i] = unit ? std::round(part.texcoords[v][i] * 65535.0) : part.texcoords[v][i];
+      return q;
+    };
+    std::vector<StoredTriangle> file, expected;
+    for (std::size_t t = 0; t < idx.size(); t += 3) {
+      StoredTriangle tri;
+      for (int c = 0; c < 3; ++c) {
+        const std::size_t v = static_cast<std::size_t>(idx[t + c][0]);
+        ASSERT_LT(v, vertices);
+        tri[c] = stored(v);
+      }
+      file.push_back(Canonical(tri));
+      expected.push_back(Canonical({quantized(part.indices[t]), quantized(part.indices[t + 1]),
+                                    quantized(part.indices[t + 2])}));
+    }
+    std::sort(file.begin(), file.end());
+    std::sort(expected.begin(), expected.end());
+    EXPECT_TRUE(file == expected) << "the triangles differ from the quantized parts'";
+
+    // The node brings each stored position back to the plant's: within
+    // half a step along each of the plant's own axes.
+    double worst = 0;
+    const auto& t = plant.translation;
+    for (std::size_t v = 0; v < part.positions.size(); ++v) {
+      const auto& p = part.positions[v];
+      const auto want = place(plant.scale * p[0], plant.scale * p[1], plant.scale * p[2]);
+      const auto q = quantized(static_cast<std::uint32_t>(v));
+      const auto got = place(scale * q[0] / 65535, scale * q[1] / 65535, scale * q[2] / 65535);
+      std::array<double, 3> d;
+      for (int i = 0; i < 3; ++i) d[i] = translation(i) + got[i] - (t[i] + want[i]);
+      // d turned back by the plant's turn: the error along its axes.
+      for (double e : {std::cos(angle) * d[0] - std::sin(angle) * d[2], d[1], std::sin(angle) * d[0] + std::cos(angle) * d[2]}) {
+        worst = std::max(worst, std::abs(e));
+      }
+    }
+    EXPECT_LE(worst, halfStep * 1.01 + 1e-5) << "half a step is " << halfStep;
+  }
+}
+
+// Every rule of a compact file, against the scene: the extensions it
+// needs, the packed views in their fallback buffer, each node and mesh
+// (CheckCompactNodeAndMesh), WebP images of the textures' size with their
+// alpha unchanged and their colour close, and the garden document.
+void CheckCompactGltf(const GltfFile& f, const GardenScene& scene) {
+  const Json& j = f.json;
+  std::set<std::string> used, required;
+  for (const Json& e : j["extensionsUsed"].items) used.insert(e.text);
+  for (const Json& e : j["extensionsRequired"].items) required.insert(e.text);
+  std::set<std::string> compact = {"KHR_mesh_quantization", "EXT_meshopt_compression"};
+  if (!scene.textures.empty()) compact.insert("EXT_texture_webp");
+  EXPECT_EQ(required, compact);
+  std::set<std::string> expectedUsed = compact;
+  if (scene.LevelCount() > 1) expectedUsed.insert("MSFT_lod");
+  EXPECT_EQ(used, expectedUsed);
+
+  // Buffer 0 holds the data; buffer 1 is the fallback, with none.
+  ASSERT_EQ(j["buffers"].Size(), 2u);
+  EXPECT_LE(j["buffers"][0]["byteLength"].Index(), f.bin.size());
+  const Json& fallback = j["buffers"][1];
+  EXPECT_FALSE(fallback.Has("uri"));
+  EXPECT_TRUE(fallback["extensions"]["EXT_meshopt_compression"]["fallback"].boolean);
+  for (const Json& v : j["bufferViews"].items) {
+    const std::size_t buffer = v["buffer"].Index();
+    EXPECT_EQ(v.Has("extensions"), buffer == 1);
+    EXPECT_LE(v["byteOffset"].Index() + v["byteLength"].Index(), j["buffers"][buffer]["byteLength"].Index());
+  }
+
+  for (std::size_t p = 0; p < scene.plants.size(); ++p) {
+    const PlantMesh& plant = scene.plants[p];
+    SCOPED_TRACE(plant.name);
+    const Json& node = j["nodes"][p];
+    EXPECT_EQ(node["name"].text, plant.name);
+    CheckCompactNodeAndMesh(f, node, plant, plant.parts);
+    for (std::size_t k = 0; k < plant.lower.size(); ++k) {
+      SCOPED_TRACE("level " + std::to_string(k + 1));
+      CheckCompactNodeAndMesh(f, j["nodes"][node["extensions"]["MSFT_lod"]["ids"][k].Index()], plant, plant.lower[k]);
+    }
+  }
+
+  ASSERT_EQ(j.Has("textures") ? j["textures"].Size() : 0, scene.textures.size());
+  for (std::size_t i = 0; i < scene.textures.size(); ++i) {
+    const SceneTexture& texture = scene.textures[i];
+    SCOPED_TRACE(texture.label);
+    const Json& t = j["textures"][i];
+    EXPECT_FALSE(t.Has("source")) << "no fallback image";
+    const Json& image = j["images"][t["extensions"]["EXT_texture_webp"]["source"].Index()];
+    EXPECT_EQ(image["mimeType"].text, "image/webp");
+    const std::vector<std::uint8_t> webp = ViewBytes(f, image["bufferView"].Index());
+    WebPBitstreamFeatures features;
+    ASSERT_EQ(WebPGetFeatures(webp.data(), webp.size(), &features), VP8_STATUS_OK);
+    int width = 0, height = 0;
+    std::uint8_t* rgba = WebPDecodeRGBA(webp.data(), webp.size(), &width, &height);
+    ASSERT_NE(rgba, nullptr);
+    const std::vector<std::uint8_t> pixels(rgba, rgba + static_cast<std::size_t>(width) * height * 4);
+    WebPFree(rgba);
+    ASSERT_EQ(width, texture.image.width);
+    ASSERT_EQ(height, texture.image.height);
+    bool transparent = false;
+    double difference = 0;
+    for (std::size_t b = 0; b < pixels.size(); b += 4) {
+      transparent = transparent || texture.image.rgba[b + 3] != 255;
+      ASSERT_EQ(pixels[b + 3], texture.image.rgba[b + 3]) << "alpha of texel " << b / 4;
+      for (int c = 0; c < 3; ++c) difference += std::abs(pixels[b + c] - texture.image.rgba[b + c]);
+    }
+    EXPECT_EQ(features.has_alpha != 0, transparent);
+    EXPECT_LE(difference / (pixels.size() / 4 * 3), kMeanColourDifference);
+  }
+}
+
 TEST(ExportGltf, GlbOfTheGardenIsWellFormed) {
   const GltfFile f = ReadGlb(EncodeGlb(DefaultGarden()));
   CheckGltf(f, DefaultGarden());
@@ -306,6 +634,58 @@ TEST(ExportGltf, OneFilePerLevelHoldsThatLevelAlone) {
   EXPECT_EQ(dir.Files().size(), 3u) << "a refused request writes nothing";
 }
 
+// Compact files decode back to the scene (CheckCompactGltf): the garden,
+// the garden with its levels, as .gltf one cane, and a plant turned,
+// scaled and moved (the demo's plants are not turned) with a lighter level
+// of another box; each keeps the garden document, and the garden's file is
+// under 40 % of the plain one.
+TEST(ExportGltf, CompactFilesDecodeToTheScene) {
+  SceneRequest cane;
+  cane.plant = "Canna[0]";
+  const GardenScene caneScene = exporttest::BuildScene(cane);
+  GardenScene turned;
+  turned.garden = DemoGarden();
+  MeshPart square;
+  square.positions = {{-1, 0, -1}, {2, 0, -1}, {2, 3, 1}, {-1, 3, 1}};
+  square.normals.assign(4, {0, -0.5547002f, 0.8320503f});
+  square.texcoords = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+  square.indices = {0, 1, 2, 0, 2, 3};
+  MeshPart corner = square;
+  corner.positions = {{0.5f, 1, 0}, {1, 1, 0}, {1, 2, 0.5f}, {0.5f, 2, 0.5f}};
+  turned.plants.push_back(PlantMesh{"Girata", {4, 0.5f, -3}, 30, 1.5f, {square}, {{corner}}});
+  const struct {
+    const char* file;
+    const GardenScene& scene;
+  } cases[] = {{"garden.glb", DefaultGarden()},
+               {"lods.glb", exporttest::GardenWithAllLevels()},
+               {"cane.gltf", caneScene},
+               {"turned.glb", turned}};
+  exporttest::ScratchDir dir("compact");
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.file);
+    const std::string path = dir / c.file;
+    ASSERT_EQ(WriteSceneFiles(c.scene, path, {.compress = true}), "");
+    const std::vector<std::uint8_t> bytes = exporttest::ReadFile(path);
+    GltfFile f;
+    if (path.ends_with(".glb")) {
+      f = ReadGlb(bytes);
+    } else {
+      f.json = exporttest::ParseJson(std::string(bytes.begin(), bytes.end()));
+      const std::string uri = f.json["buffers"][0]["uri"].text;
+      const std::string prefix = "data:application/octet-stream;base64,";
+      ASSERT_EQ(uri.rfind(prefix, 0), 0u);
+      f.bin = FromBase64(uri.substr(prefix.size()));
+    }
+    CheckCompactGltf(f, c.scene);
+    Garden garden;
+    EXPECT_EQ(LoadGardenFile(path, garden), "");
+    EXPECT_TRUE(garden == c.scene.garden);
+    if (&c.scene == &DefaultGarden()) {
+      EXPECT_LT(static_cast<double>(bytes.size()), 0.4 * static_cast<double>(EncodeGlb(DefaultGarden()).size()));
+    }
+  }
+}
+
 TEST(ExportGltf, GltfEmbedsTheSameBufferAsTheGlb) {
   const GltfFile glb = ReadGlb(EncodeGlb(DefaultGarden()));
   GltfFile gltf;
@@ -350,14 +730,17 @@ TEST(ExportGltf, KhronosValidatorFindsNoIssues) {
   const std::string glb = dir / "garden.glb";
   const std::string gltf = dir / "garden.gltf";
   const std::string lods = dir / "garden_lods.glb";
+  const std::string compact = dir / "garden_compact.glb", compactLods = dir / "garden_lods_compact.glb";
   ASSERT_TRUE(WriteBytes(glb, EncodeGlb(DefaultGarden())));
   ASSERT_TRUE(WriteBytes(lods, EncodeGlb(exporttest::GardenWithAllLevels())));
+  ASSERT_TRUE(WriteBytes(compact, EncodeGlb(DefaultGarden(), {.compress = true})));
+  ASSERT_TRUE(WriteBytes(compactLods, EncodeGlb(exporttest::GardenWithAllLevels(), {.compress = true})));
   // The embedded form once, on a small scene: the buffer is the same.
   SceneRequest cane;
   cane.plant = "Canna[0]";
   const std::string text = EncodeGltf(exporttest::BuildScene(cane));
   ASSERT_TRUE(WriteBytes(gltf, std::vector<std::uint8_t>(text.begin(), text.end())));
-  for (const std::string& file : {glb, gltf, lods}) {
+  for (const std::string& file : {glb, gltf, lods, compact, compactLods}) {
     const std::string report = dir / "report.txt";
     const int status = std::system(("NODE_PATH='" + modules + "' node '" GARDEN_SOURCE_DIR
                                     "/tests/export/validate_gltf.js' '" + file + "' >'" + report + "' 2>&1")

@@ -74,6 +74,8 @@ TEST(ExportTools, ExportRejectsBadOptionsAndWritesNothing) {
       {"--lod 1 --lods {dir}/a.glb", "one level of detail and all levels exclude each other"},
       {"--lod-files {dir}/a.glb", "--lod-files needs --lods"},
       {"--lods --lod-files {dir}/a.html", "one file per level is written as .glb, .gltf or .obj"},
+      {"--compress {dir}/a.obj", "--compress: compact files are .glb, .gltf or .html, not '{dir}/a.obj'"},
+      {"--compress {dir}/a.garden", "--compress writes models; a .garden output is the document"},
       {"--garden {dir}/none.garden {dir}/a.glb", "{dir}/none.garden: cannot read"},
       {"--garden {dir}/folder.glb {dir}/a.glb", "{dir}/folder.glb: cannot read"},
   });

@@ -174,12 +174,15 @@ struct Limits {
   double brightness;     // at most this far from 1
   double mismatch;       // at most
 };
-// Measured on SwiftShader against Mesa's llvmpipe: 0.993-0.998, 1.1-1.6,
-// 1.00 and under 0.005 over the whole picture; in the places at least 0.993, at
-// most 3.7, within 0.01 and at most 0.015 (level 2's coarse meshes, lit by
-// vertex in GL and by pixel in three.js), and 0.029 or more with the plant
-// hidden.
-constexpr Limits kWhole{0.97, 4, 0.03, 0.02};
+// Measured on SwiftShader against Mesa's llvmpipe, with the page's compact
+// GLB (12-bit positions, octahedral normals, WebP textures): 0.994-0.997,
+// 1.6-2.6, 1.00 and under 0.008 over the whole picture; in the places at
+// least 0.992, at most 4.3, within 0.01 and at most 0.018 (level 2's coarse
+// meshes, lit by vertex in GL and by pixel in three.js), and 0.031 or more
+// with the plant hidden. (With the plain GLB: 0.993-0.998, 1.1-1.6, under
+// 0.005; 0.993, 3.7, 0.015.) The whole picture must keep 0.99: the page's
+// compact GLB may not lose what the garden shows.
+constexpr Limits kWhole{0.99, 4, 0.03, 0.02};
 constexpr Limits kPlace{0.97, 6, 0.05, 0.02};
 
 ::testing::AssertionResult Agrees(const Agreement& g, const Limits& limits) {
