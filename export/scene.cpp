@@ -130,6 +130,17 @@ void ForEachTriangle(GLenum mode, std::size_t n, Triangle tri) {
   }
 }
 
+// Whether every vertex of a primitive of `n` vertices belongs to one of
+// its triangles.
+bool WholePrimitive(GLenum mode, std::size_t n) {
+  switch (mode) {
+    case GL_TRIANGLES: return n % 3 == 0;
+    case GL_QUADS: return n % 4 == 0;
+    case GL_QUAD_STRIP: return n % 2 == 0;
+    default: return n >= 3;
+  }
+}
+
 std::array<float, 3> PositionOf(const CapturedVertex& v) { return {v.x, v.y, v.z}; }
 
 // Drops the vertices from `from` on that no index uses, renumbering the
@@ -161,6 +172,35 @@ void DropUnusedVertices(MeshPart& part, std::size_t from, std::size_t fromIndex)
 }  // namespace
 
 
+void AppendPrimitiveTriangles(std::vector<MeshPart>& parts, const CapturedPrimitive& prim,
+                              std::span<const CapturedVertex> vertices) {
+  const std::size_t n = std::min(prim.count, vertices.size());
+  if (TrianglesFor(prim.mode, n) == 0) return;
+  MeshPart& part = PartFor(parts, MaterialOf(prim));
+  const std::size_t from = part.positions.size(), fromIndex = part.indices.size();
+  const auto base = static_cast<std::uint32_t>(from);
+  for (std::size_t i = 0; i < n; ++i) {
+    const CapturedVertex& v = vertices[i];
+    part.positions.push_back(PositionOf(v));
+    part.normals.push_back(UnitNormal(v));
+    part.texcoords.push_back({v.s, v.t});
+  }
+  ForEachTriangle(prim.mode, n, [&part, base](std::size_t a, std::size_t b, std::size_t c) {
+    if (ZeroAreaTriangle(part.positions[base + a], part.positions[base + b], part.positions[base + c])) {
+      ++part.dropped;
+      return;
+    }
+    part.indices.push_back(base + static_cast<std::uint32_t>(a));
+    part.indices.push_back(base + static_cast<std::uint32_t>(b));
+    part.indices.push_back(base + static_cast<std::uint32_t>(c));
+  });
+  // Every vertex is used unless a triangle was dropped or the mode leaves
+  // vertices over (a list whose count is not a whole number of triangles).
+  if (part.indices.size() - fromIndex != 3 * TrianglesFor(prim.mode, n) || !WholePrimitive(prim.mode, n)) {
+    DropUnusedVertices(part, from, fromIndex);
+  }
+}
+
 void AppendCapturedTriangles(std::vector<MeshPart>& parts, std::size_t first, std::size_t last) {
   const std::vector<CapturedVertex>& verts = CapturedVertices();
   const std::vector<CapturedPrimitive>& prims = CapturedPrimitives();
@@ -184,35 +224,11 @@ void AppendCapturedTriangles(std::vector<MeshPart>& parts, std::size_t first, st
     part.texcoords.reserve(part.texcoords.size() + sizes[k].first);
     part.indices.reserve(part.indices.size() + sizes[k].second);
   }
-
-  // Where each part's new vertices and indices start.
-  std::vector<std::pair<std::size_t, std::size_t>> starts;
-  for (const MeshPart& part : parts) starts.emplace_back(part.positions.size(), part.indices.size());
-
   for (std::size_t p = first; p < last; ++p) {
     const CapturedPrimitive& prim = prims[p];
-    const std::size_t n = prim.count;
-    if (TrianglesFor(prim.mode, n) == 0) continue;
-    MeshPart& part = PartFor(parts, MaterialOf(prim));
-    if (starts.size() < parts.size()) starts.emplace_back(part.positions.size(), part.indices.size());
-    const auto base = static_cast<std::uint32_t>(part.positions.size());
-    for (std::size_t i = 0; i < n; ++i) {
-      const CapturedVertex& v = verts[prim.first + i];
-      part.positions.push_back(PositionOf(v));
-      part.normals.push_back(UnitNormal(v));
-      part.texcoords.push_back({v.s, v.t});
-    }
-    ForEachTriangle(prim.mode, n, [&part, base](std::size_t a, std::size_t b, std::size_t c) {
-      if (ZeroAreaTriangle(part.positions[base + a], part.positions[base + b], part.positions[base + c])) {
-        ++part.dropped;
-        return;
-      }
-      part.indices.push_back(base + static_cast<std::uint32_t>(a));
-      part.indices.push_back(base + static_cast<std::uint32_t>(b));
-      part.indices.push_back(base + static_cast<std::uint32_t>(c));
-    });
+    if (prim.first > verts.size()) continue;
+    AppendPrimitiveTriangles(parts, prim, std::span(verts).subspan(prim.first, std::min(prim.count, verts.size() - prim.first)));
   }
-  for (std::size_t k = 0; k < parts.size(); ++k) DropUnusedVertices(parts[k], starts[k].first, starts[k].second);
 }
 
 bool ZeroAreaTriangle(const std::array<float, 3>& a, const std::array<float, 3>& b, const std::array<float, 3>& c) {
@@ -297,6 +313,15 @@ std::string BuildGardenScene(const SceneRequest& request, GardenScene& scene) {
   }
 
   SetCaptureGeometry(true);
+  // Each primitive goes into the parts as its glEnd comes, so that only
+  // one primitive's vertices are held besides the meshes.
+  std::vector<MeshPart>* into = nullptr;
+  SetCapturePrimitiveSink([&into](const CapturedPrimitive& prim, std::span<const CapturedVertex> vertices) {
+    if (into) AppendPrimitiveTriangles(*into, prim, vertices);
+  });
+  struct SinkOff {
+    ~SinkOff() { SetCapturePrimitiveSink({}); }
+  } sinkOff;
   // Every level asked for, recorded after the garden under the same ids:
   // the plants' places are those of level 0 at every level.
   scene.level = request.allLevels ? 0 : garden.lod;
@@ -327,10 +352,10 @@ std::string BuildGardenScene(const SceneRequest& request, GardenScene& scene) {
         scene.plants.push_back(std::move(mesh));
       }
       PlantMesh& mesh = scene.plants[k];
-      ExecuteCapturedList(grown.plants[i].list);
       std::vector<MeshPart>& parts = level == scene.level ? mesh.parts : mesh.lower.emplace_back();
-      AppendCapturedTriangles(parts, 0, CapturedPrimitives().size());
-      ClearCapturedGeometry();
+      into = &parts;
+      ExecuteCapturedList(grown.plants[i].list);
+      into = nullptr;
       for (const MeshPart& part : parts) {
         if (part.material.texture == 0) {
           return mesh.name + " draws without a texture (texture files missing in '" + request.textureDir + "'?)";
@@ -343,12 +368,11 @@ std::string BuildGardenScene(const SceneRequest& request, GardenScene& scene) {
     // The ground, as the frame draws it before the plants.
     glMatrixMode(GL_MODELVIEW);
     glLoadIdentity();
-    ClearCapturedGeometry();
-    DrawGround(garden.ground);
     PlantMesh ground;
     ground.name = kGroundNode;
-    AppendCapturedTriangles(ground.parts, 0, CapturedPrimitives().size());
-    ClearCapturedGeometry();
+    into = &ground.parts;
+    DrawGround(garden.ground);
+    into = nullptr;
     for (const MeshPart& part : ground.parts) {
       if (part.material.texture == 0) return "the ground draws without a texture (texture files missing?)";
     }

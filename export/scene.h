@@ -7,12 +7,14 @@
 #include <array>
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
 #include "app/garden.h"
 #include "export/progress.h"
 #include "render/gl.h"
+#include "render/glcapture.h"
 #include "textures/image_write.h"
 
 struct SceneRequest {
@@ -93,6 +95,11 @@ std::string BuildGardenScene(const SceneRequest& request, GardenScene& scene);
 // without the triangles of no area (counted in MeshPart::dropped) and the
 // vertices only they used.
 void AppendCapturedTriangles(std::vector<MeshPart>& parts, std::size_t first, std::size_t last);
+// The same for one primitive as the capture's sink hands it over
+// (SetCapturePrimitiveSink): what a long build uses to keep one primitive's
+// vertices at a time rather than all of them.
+void AppendPrimitiveTriangles(std::vector<MeshPart>& parts, const CapturedPrimitive& prim,
+                              std::span<const CapturedVertex> vertices);
 // How many of the triangles the capture emitted since its last clear have
 // no area: what AppendCapturedTriangles leaves out.
 std::uint64_t CapturedZeroAreaTriangles();

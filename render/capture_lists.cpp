@@ -64,7 +64,17 @@ void Begin(GLenum mode) {
 void End() {
   g.inBegin = false;
   ++g.primitiveCount;
-  if (g.geometry) PushBack(g.primitives, g.open, kPrimitiveReserve);
+  if (!g.geometry) return;
+  if (g.sink) {
+    // The sink's primitives start the vertex list afresh each time.
+    const std::span<const CapturedVertex> vertices(g.vertices.data() + g.open.first, g.open.count);
+    CapturedPrimitive done = g.open;
+    done.first = 0;
+    g.sink(done, vertices);
+    g.vertices.resize(g.open.first);
+    return;
+  }
+  PushBack(g.primitives, g.open, kPrimitiveReserve);
 }
 
 void EmitVertex(double x, double y, double z) {

@@ -165,6 +165,7 @@ struct Capture {
   bool geometry = true;
   std::vector<CapturedVertex> vertices;
   std::vector<CapturedPrimitive> primitives;
+  CapturedPrimitiveSink sink;  // when set, primitives go here instead
   std::uint64_t vertexCount = 0, primitiveCount = 0;
 
   GLenum error = GL_NO_ERROR;

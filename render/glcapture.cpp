@@ -86,6 +86,7 @@ void ClearCapturedGeometry() {
 }
 
 void SetCaptureGeometry(bool on) { g.geometry = on; }
+void SetCapturePrimitiveSink(CapturedPrimitiveSink sink) { g.sink = std::move(sink); }
 std::uint64_t CapturedVertexCount() { return g.vertexCount; }
 std::uint64_t CapturedPrimitiveCount() { return g.primitiveCount; }
 

@@ -10,8 +10,10 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
+#include <span>
 #include <vector>
 
 #include "render/gl.h"
@@ -135,6 +137,13 @@ const std::vector<CapturedPrimitive>& CapturedPrimitives();
 std::uint64_t TrianglesFor(GLenum mode, std::size_t count);
 void ClearCapturedGeometry();
 void SetCaptureGeometry(bool on);  // off: count only
+// Where finished primitives go instead of CapturedPrimitives(): each
+// glBegin/glEnd pair executed is handed over at its glEnd with its vertices
+// (the primitive's `first` is then 0), and neither is kept. A program that
+// turns millions of vertices into meshes holds one primitive at a time this
+// way. An empty sink (the default) keeps the geometry as above.
+using CapturedPrimitiveSink = std::function<void(const CapturedPrimitive&, std::span<const CapturedVertex>)>;
+void SetCapturePrimitiveSink(CapturedPrimitiveSink sink);
 // Vertices and primitives emitted since the last clear, counted whether or
 // not the geometry is kept.
 std::uint64_t CapturedVertexCount();

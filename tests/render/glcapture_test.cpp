@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstring>
 #include <random>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -505,6 +506,65 @@ TEST_F(GLCapture, PrimitivesKeepTheStateInForceAtBegin) {
   EXPECT_TRUE(CapturedVertices().empty());
   EXPECT_EQ(CapturedVertexCount(), 6u);
   EXPECT_EQ(CapturedPrimitiveCount(), 2u);
+}
+
+// A sink takes each primitive at its glEnd, with the same state and
+// vertices as the kept geometry would hold, and nothing piles up.
+TEST_F(GLCapture, ASinkTakesEachPrimitiveInsteadOfKeepingIt) {
+  const GLuint leaf = glGenLists(2);
+  const GLuint plant = leaf + 1;
+  glNewList(leaf, GL_COMPILE);
+  glBegin(GL_TRIANGLE_STRIP);
+  for (int i = 0; i < 5; ++i) {
+    glNormal3f(0, 0, 1);
+    glTexCoord2f(0.25f * i, 1);
+    glVertex3f(static_cast<float>(i), static_cast<float>(i % 2), 0);
+  }
+  glEnd();
+  glEndList();
+  glNewList(plant, GL_COMPILE);
+  glCallList(leaf);
+  glEnable(GL_ALPHA_TEST);
+  glTranslatef(3, 0, 0);
+  glCallList(leaf);
+  Triangle();
+  glEndList();
+
+  ExecuteCapturedList(plant);
+  const std::vector<CapturedPrimitive> kept = CapturedPrimitives();
+  const std::vector<CapturedVertex> keptVertices = CapturedVertices();
+  ASSERT_EQ(kept.size(), 3u);
+
+  std::vector<CapturedPrimitive> sunk;
+  std::vector<CapturedVertex> sunkVertices;
+  SetCapturePrimitiveSink([&](const CapturedPrimitive& p, std::span<const CapturedVertex> v) {
+    EXPECT_EQ(p.first, 0u);
+    EXPECT_EQ(v.size(), p.count);
+    sunk.push_back(p);
+    sunkVertices.insert(sunkVertices.end(), v.begin(), v.end());
+  });
+  glDisable(GL_ALPHA_TEST);
+  ExecuteCapturedList(plant);
+  EXPECT_TRUE(CapturedPrimitives().empty());
+  EXPECT_TRUE(CapturedVertices().empty());
+  EXPECT_EQ(CapturedPrimitiveCount(), 3u) << "still counted";
+  EXPECT_EQ(CapturedVertexCount(), 13u);
+  ASSERT_EQ(sunk.size(), kept.size());
+  for (std::size_t i = 0; i < kept.size(); ++i) {
+    EXPECT_EQ(sunk[i].mode, kept[i].mode);
+    EXPECT_EQ(sunk[i].count, kept[i].count);
+    EXPECT_EQ(sunk[i].alphaTest, kept[i].alphaTest) << i;
+    EXPECT_EQ(sunk[i].list, kept[i].list);
+  }
+  ASSERT_EQ(sunkVertices.size(), keptVertices.size());
+  for (std::size_t i = 0; i < keptVertices.size(); ++i) {
+    EXPECT_EQ(std::memcmp(&sunkVertices[i], &keptVertices[i], sizeof(CapturedVertex)), 0) << "vertex " << i;
+  }
+
+  // Without the sink the geometry is kept again.
+  SetCapturePrimitiveSink({});
+  ExecuteCapturedList(plant);
+  EXPECT_EQ(CapturedPrimitives().size(), 3u);
 }
 
 TEST_F(GLCapture, TextureUploadsKeepSizeFormatAndPixelsWithoutRowPadding) {
