@@ -1,6 +1,8 @@
 // glTF writer: the buffer is laid out first (vertex attributes, indices,
 // images, each view 4-byte aligned), then the JSON that describes it. A
-// compact file quantizes and packs each part's streams as it goes.
+// compact file quantizes and packs each part's streams as it goes. The
+// buffer is a list of pieces, most of them the scene's own arrays, written
+// out one after the other: a file's geometry is never copied whole.
 #include "export/gltf.h"
 
 #include <meshoptimizer.h>
@@ -9,6 +11,7 @@
 #include <array>
 #include <charconv>
 #include <cmath>
+#include <deque>
 #include <limits>
 #include <span>
 
@@ -43,19 +46,55 @@ std::span<const std::uint8_t> Bytes(const std::vector<T>& data) {
   return {reinterpret_cast<const std::uint8_t*>(data.data()), data.size() * sizeof(T)};
 }
 
+// Buffer 0 as its pieces in order: spans of the scene's arrays, which must
+// outlive the writing, and bytes made for the file (packed streams, images,
+// padding), kept here.
+struct Bin {
+  std::deque<std::vector<std::uint8_t>> kept;
+  std::vector<std::span<const std::uint8_t>> pieces;
+  std::size_t size = 0;
+
+  void Borrow(std::span<const std::uint8_t> bytes) {
+    if (bytes.empty()) return;
+    pieces.push_back(bytes);
+    size += bytes.size();
+  }
+  void Keep(std::vector<std::uint8_t>&& bytes) {
+    kept.push_back(std::move(bytes));
+    Borrow(kept.back());
+  }
+  void Pad4() {
+    static constexpr std::uint8_t kZeros[4] = {0, 0, 0, 0};
+    if (size % 4 != 0) Borrow({kZeros, 4 - size % 4});
+  }
+};
+
 struct Builder {
-  std::vector<std::uint8_t> bin;
+  Bin bin;
   std::vector<std::string> views, accessors;
   // Bytes the fallback buffer (buffer 1) of a compact file stands for: the
   // packed views' uncompressed data, which the file does not hold.
   std::size_t fallbackLength = 0;
 
+  // A view of bytes the scene holds (borrowed until the file is written).
   int AddView(std::span<const std::uint8_t> bytes, int target) {
-    while (bin.size() % 4 != 0) bin.push_back(0);
-    const std::size_t offset = bin.size();
-    bin.insert(bin.end(), bytes.begin(), bytes.end());
+    bin.Pad4();
+    const std::size_t offset = bin.size;
+    bin.Borrow(bytes);
     std::string v = "{\"buffer\":0,\"byteOffset\":" + std::to_string(offset) +
                     ",\"byteLength\":" + std::to_string(bytes.size());
+    if (target) v += ",\"target\":" + std::to_string(target);
+    views.push_back(v + "}");
+    return static_cast<int>(views.size()) - 1;
+  }
+
+  // A view of bytes made for the file.
+  int AddView(std::vector<std::uint8_t>&& bytes, int target) {
+    bin.Pad4();
+    const std::size_t length = bytes.size();
+    const std::size_t offset = bin.size;
+    bin.Keep(std::move(bytes));
+    std::string v = "{\"buffer\":0,\"byteOffset\":" + std::to_string(offset) + ",\"byteLength\":" + std::to_string(length);
     if (target) v += ",\"target\":" + std::to_string(target);
     views.push_back(v + "}");
     return static_cast<int>(views.size()) - 1;
@@ -68,7 +107,7 @@ struct Builder {
                         const char* filter = nullptr) {
     std::vector<std::uint8_t> packed(meshopt_encodeVertexBufferBound(count, stride));
     packed.resize(meshopt_encodeVertexBuffer(packed.data(), packed.size(), bytes.data(), count, stride));
-    return AddPackedView(packed, count, stride, false, filter);
+    return AddPackedView(std::move(packed), count, stride, false, filter);
   }
 
   // A triangle list packed with the TRIANGLES codec, decoded to `stride`
@@ -76,16 +115,17 @@ struct Builder {
   int AddPackedTriangles(const std::vector<std::uint32_t>& indices, std::size_t vertexCount, std::size_t stride) {
     std::vector<std::uint8_t> packed(meshopt_encodeIndexBufferBound(indices.size(), vertexCount));
     packed.resize(meshopt_encodeIndexBuffer(packed.data(), packed.size(), indices.data(), indices.size()));
-    return AddPackedView(packed, indices.size(), stride, true);
+    return AddPackedView(std::move(packed), indices.size(), stride, true);
   }
 
   // EXT_meshopt_compression: the packed bytes in buffer 0; the view itself
   // in the fallback buffer, where the uncompressed bytes would be.
-  int AddPackedView(const std::vector<std::uint8_t>& packed, std::size_t count, std::size_t stride, bool triangles,
+  int AddPackedView(std::vector<std::uint8_t>&& packed, std::size_t count, std::size_t stride, bool triangles,
                     const char* filter = nullptr) {
-    while (bin.size() % 4 != 0) bin.push_back(0);
-    const std::size_t offset = bin.size();
-    bin.insert(bin.end(), packed.begin(), packed.end());
+    bin.Pad4();
+    const std::size_t offset = bin.size;
+    const std::size_t packedLength = packed.size();
+    bin.Keep(std::move(packed));
     fallbackLength = (fallbackLength + 3) / 4 * 4;
     const std::size_t length = count * stride;
     std::string v = "{\"buffer\":1,\"byteOffset\":" + std::to_string(fallbackLength) +
@@ -93,7 +133,7 @@ struct Builder {
     if (!triangles) v += ",\"byteStride\":" + std::to_string(stride);
     v += ",\"target\":" + std::to_string(triangles ? kElementArrayBuffer : kArrayBuffer);
     v += ",\"extensions\":{\"EXT_meshopt_compression\":{\"buffer\":0,\"byteOffset\":" + std::to_string(offset) +
-         ",\"byteLength\":" + std::to_string(packed.size()) + ",\"byteStride\":" + std::to_string(stride) +
+         ",\"byteLength\":" + std::to_string(packedLength) + ",\"byteStride\":" + std::to_string(stride) +
          ",\"mode\":\"" + (triangles ? "TRIANGLES" : "ATTRIBUTES") + "\",\"count\":" + std::to_string(count);
     if (filter) v += ",\"filter\":\"" + std::string(filter) + "\"";
     v += "}}}";
@@ -291,22 +331,12 @@ constexpr std::array<float, 3> kScreenCoverage = {0.1f, 0.025f, 0.0f};
 // (any further buffer, and the closing brackets).
 struct BuiltFile {
   std::string json;
-  std::vector<std::uint8_t> bin;
+  Bin bin;
   std::string closing;
 };
 
 BuiltFile Build(const GardenScene& scene, const GltfOptions& options) {
   Builder b;
-  std::size_t geometryBytes = 0;
-  for (const PlantMesh& plant : scene.plants) {
-    for (std::size_t l = 0; l < scene.LevelCount(); ++l) {
-      for (const MeshPart& part : scene.Level(plant, l)) {
-        geometryBytes += part.positions.size() * 32 + part.indices.size() * 4;
-      }
-    }
-  }
-  // meshoptimizer packs the quantized streams to a fraction of the floats.
-  b.bin.reserve((options.compress ? geometryBytes / 4 : geometryBytes) + 4096);
   std::vector<SceneMaterial> materials;
   std::vector<std::string> meshes, nodes, lodNodes, nodeIndices;
 
@@ -336,7 +366,19 @@ BuiltFile Build(const GardenScene& scene, const GltfOptions& options) {
     return meshes.size() - 1;
   };
   // Mesh names carry their level where the scene is not plain level 0.
-  const bool named = scene.level != 0 || scene.LevelCount() > 1;
+  // One level of an all-level scene alone is written as a scene of that
+  // level: its parts in each plant's node, no lighter levels.
+  const bool oneLevel = options.level >= 0;
+  const std::size_t sceneLevel = oneLevel && options.level > 0 ? static_cast<std::size_t>(options.level)
+                                                                : static_cast<std::size_t>(scene.level);
+  const auto partsOf = [&](const PlantMesh& plant) -> const std::vector<MeshPart>& {
+    return oneLevel ? scene.Level(plant, static_cast<std::size_t>(options.level)) : plant.parts;
+  };
+  const std::vector<std::vector<MeshPart>> noLevels;
+  const auto lowerOf = [&](const PlantMesh& plant) -> const std::vector<std::vector<MeshPart>>& {
+    return oneLevel ? noLevels : plant.lower;
+  };
+  const bool named = sceneLevel != 0 || (!oneLevel && scene.LevelCount() > 1);
   auto levelName = [&](const PlantMesh& plant, std::size_t level) {
     return named ? plant.name + "_LOD" + std::to_string(level) : plant.name;
   };
@@ -385,13 +427,14 @@ BuiltFile Build(const GardenScene& scene, const GltfOptions& options) {
   // MSFT_lod, with the same placement.
   for (const PlantMesh& plant : scene.plants) {
     std::string node = "{\"name\":" + Quoted(plant.name);
-    node += meshAndPlacement(plant, levelName(plant, static_cast<std::size_t>(scene.level)), plant.parts);
-    if (!plant.lower.empty()) {
+    node += meshAndPlacement(plant, levelName(plant, sceneLevel), partsOf(plant));
+    const std::vector<std::vector<MeshPart>>& lower = lowerOf(plant);
+    if (!lower.empty()) {
       std::vector<std::string> ids, coverage = {FloatText(kScreenCoverage[0])};
-      for (std::size_t k = 0; k < plant.lower.size(); ++k) {
+      for (std::size_t k = 0; k < lower.size(); ++k) {
         ids.push_back(std::to_string(scene.plants.size() + lodNodes.size()));
         lodNodes.push_back("{\"name\":" + Quoted(levelName(plant, k + 1)) +
-                           meshAndPlacement(plant, levelName(plant, k + 1), plant.lower[k]) + "}");
+                           meshAndPlacement(plant, levelName(plant, k + 1), lower[k]) + "}");
         coverage.push_back(FloatText(kScreenCoverage[std::min(k + 1, kScreenCoverage.size() - 1)]));
       }
       node += ",\"extensions\":{\"MSFT_lod\":{\"ids\":" + JoinArray(ids) + "}}";
@@ -416,7 +459,7 @@ BuiltFile Build(const GardenScene& scene, const GltfOptions& options) {
                                          : "\"source\":" + image + "}"));
   }
   for (const SceneMaterial& m : materials) materialJson.push_back(MaterialJson(m, scene));
-  while (b.bin.size() % 4 != 0) b.bin.push_back(0);
+  b.bin.Pad4();
 
   // The garden document the scene was grown from rides along in the asset's
   // extras, so the file says what made it and the tools can grow it again.
@@ -443,7 +486,7 @@ BuiltFile Build(const GardenScene& scene, const GltfOptions& options) {
   }
   if (!b.accessors.empty()) j += "\"accessors\":" + JoinArray(b.accessors) + ",";
   if (!b.views.empty()) j += "\"bufferViews\":" + JoinArray(b.views) + ",";
-  j += "\"buffers\":[{\"byteLength\":" + std::to_string(b.bin.size());
+  j += "\"buffers\":[{\"byteLength\":" + std::to_string(b.bin.size);
   // The packed views' fallback buffer holds no data: the file requires
   // EXT_meshopt_compression.
   std::string closing = "}";
@@ -454,8 +497,13 @@ BuiltFile Build(const GardenScene& scene, const GltfOptions& options) {
   return {std::move(j), std::move(b.bin), closing + "]}"};
 }
 
-void PutU32(std::vector<std::uint8_t>& out, std::uint32_t v) {
-  for (int i = 0; i < 4; ++i) out.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
+std::array<std::uint8_t, 4> U32(std::uint32_t v) {
+  return {static_cast<std::uint8_t>(v), static_cast<std::uint8_t>(v >> 8), static_cast<std::uint8_t>(v >> 16),
+          static_cast<std::uint8_t>(v >> 24)};
+}
+
+std::span<const std::uint8_t> TextBytes(const std::string& text) {
+  return {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()};
 }
 
 }  // namespace
@@ -484,26 +532,54 @@ std::string Base64(std::span<const std::uint8_t> data) {
   return out;
 }
 
+void WriteGltf(const GardenScene& scene, const GltfOptions& options, const ByteSink& out) {
+  const BuiltFile file = Build(scene, options);
+  out(TextBytes(file.json + ",\"uri\":\"data:application/octet-stream;base64,"));
+  // Base64 of whole groups of three bytes joins up without padding, so the
+  // buffer goes out a block at a time.
+  constexpr std::size_t kBlock = 3 * 16384;
+  std::vector<std::uint8_t> block;
+  block.reserve(kBlock);
+  const auto flush = [&out, &block](bool last) {
+    const std::size_t whole = last ? block.size() : block.size() / 3 * 3;
+    out(TextBytes(Base64({block.data(), whole})));
+    block.erase(block.begin(), block.begin() + static_cast<std::ptrdiff_t>(whole));
+  };
+  for (std::span<const std::uint8_t> piece : file.bin.pieces) {
+    while (!piece.empty()) {
+      const std::size_t take = std::min(piece.size(), kBlock - block.size());
+      block.insert(block.end(), piece.begin(), piece.begin() + static_cast<std::ptrdiff_t>(take));
+      piece = piece.subspan(take);
+      if (block.size() == kBlock) flush(false);
+    }
+  }
+  flush(true);
+  out(TextBytes("\"" + file.closing));
+}
+
 std::string EncodeGltf(const GardenScene& scene, const GltfOptions& options) {
-  auto [json, bin, closing] = Build(scene, options);
-  return json + ",\"uri\":\"data:application/octet-stream;base64," + Base64(bin) + "\"" + closing;
+  std::string text;
+  WriteGltf(scene, options, [&text](std::span<const std::uint8_t> bytes) { text.append(bytes.begin(), bytes.end()); });
+  return text;
+}
+
+void WriteGlb(const GardenScene& scene, const GltfOptions& options, const ByteSink& out) {
+  BuiltFile file = Build(scene, options);
+  std::string json = std::move(file.json) + file.closing;
+  while (json.size() % 4 != 0) json += ' ';
+  const std::size_t total = 12 + 8 + json.size() + 8 + file.bin.size;
+  for (std::uint32_t word : {0x46546C67u /* "glTF" */, 2u, static_cast<std::uint32_t>(total),
+                             static_cast<std::uint32_t>(json.size()), 0x4E4F534Au /* "JSON" */}) {
+    out(U32(word));
+  }
+  out(TextBytes(json));
+  out(U32(static_cast<std::uint32_t>(file.bin.size)));
+  out(U32(0x004E4942u));  // "BIN\0"
+  for (std::span<const std::uint8_t> piece : file.bin.pieces) out(piece);
 }
 
 std::vector<std::uint8_t> EncodeGlb(const GardenScene& scene, const GltfOptions& options) {
-  auto [json, bin, closing] = Build(scene, options);
-  json += closing;
-  while (json.size() % 4 != 0) json += ' ';
-  std::vector<std::uint8_t> out;
-  const std::size_t total = 12 + 8 + json.size() + 8 + bin.size();
-  out.reserve(total);
-  PutU32(out, 0x46546C67u);  // "glTF"
-  PutU32(out, 2);
-  PutU32(out, static_cast<std::uint32_t>(total));
-  PutU32(out, static_cast<std::uint32_t>(json.size()));
-  PutU32(out, 0x4E4F534Au);  // "JSON"
-  out.insert(out.end(), json.begin(), json.end());
-  PutU32(out, static_cast<std::uint32_t>(bin.size()));
-  PutU32(out, 0x004E4942u);  // "BIN\0"
-  out.insert(out.end(), bin.begin(), bin.end());
-  return out;
+  std::vector<std::uint8_t> bytes;
+  WriteGlb(scene, options, [&bytes](std::span<const std::uint8_t> b) { bytes.insert(bytes.end(), b.begin(), b.end()); });
+  return bytes;
 }

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "export/byte_sink.h"
 #include "export/scene.h"
 
 // How the textures are to be sampled, and whether the file is compact.
@@ -32,6 +33,9 @@
 struct GltfOptions {
   bool mipmaps = false;   // samplers LINEAR_MIPMAP_LINEAR instead of LINEAR
   bool compress = false;  // the compact file
+  // One level of an all-level scene alone, as a file of that level
+  // (0, 1, 2); -1: the scene as it is.
+  int level = -1;
 };
 
 // The bits of a compact file's positions: the box's largest side in 4095
@@ -43,6 +47,11 @@ inline constexpr int kCompactPositionBits = 12;
 std::string EncodeGltf(const GardenScene& scene, const GltfOptions& options = {});
 // A .glb file: the same JSON and the buffer in binary chunks.
 std::vector<std::uint8_t> EncodeGlb(const GardenScene& scene, const GltfOptions& options = {});
+// The same files handed to `out` a piece at a time, most pieces straight
+// from the scene's arrays: the file is never held whole, so writing one
+// takes little memory besides the scene.
+void WriteGltf(const GardenScene& scene, const GltfOptions& options, const ByteSink& out);
+void WriteGlb(const GardenScene& scene, const GltfOptions& options, const ByteSink& out);
 
 // Base64 with padding (RFC 4648), as data URIs and the garden page carry it.
 std::string Base64(std::span<const std::uint8_t> data);

@@ -34,14 +34,34 @@ void AppendIndex(std::string& out, std::size_t v) {
   out.append(buf, r.ptr);
 }
 
-// One level's OBJ text; adds the materials it uses to `materials`.
-std::string LevelObj(const GardenScene& scene, std::size_t level, const std::string& stem,
-                     std::vector<SceneMaterial>& materials) {
+// The materials of every level, in the order the OBJ files first use them.
+std::vector<SceneMaterial> Materials(const GardenScene& scene) {
+  std::vector<SceneMaterial> materials;
+  for (std::size_t level = 0; level < scene.LevelCount(); ++level) {
+    for (const PlantMesh& plant : scene.plants) {
+      for (const MeshPart& part : scene.Level(plant, level)) {
+        if (std::find(materials.begin(), materials.end(), part.material) == materials.end()) {
+          materials.push_back(part.material);
+        }
+      }
+    }
+  }
+  return materials;
+}
+
+// The text goes out whenever it passes this many bytes.
+constexpr std::size_t kObjPiece = std::size_t{1} << 20;
+
+}  // namespace
+
+void WriteObjLevel(const GardenScene& scene, std::size_t level, const std::string& stem, const ByteSink& out) {
   std::string o;
-  std::size_t vertices = 0;
-  for (const PlantMesh& plant : scene.plants)
-    for (const MeshPart& part : scene.Level(plant, level)) vertices += part.positions.size();
-  o.reserve(vertices * 110);
+  o.reserve(kObjPiece + 4096);
+  const auto flush = [&o, &out](std::size_t atLeast) {
+    if (o.size() < atLeast) return;
+    out({reinterpret_cast<const std::uint8_t*>(o.data()), o.size()});
+    o.clear();
+  };
   o = "# garden_export\nmtllib " + stem + ".mtl\n";
   std::size_t base = 1;  // OBJ indices start at 1
   for (const PlantMesh& plant : scene.plants) {
@@ -51,9 +71,6 @@ std::string LevelObj(const GardenScene& scene, std::size_t level, const std::str
     const double turn = plant.rotation * 3.14159265358979323846 / 180.0;
     const double c = std::cos(turn), s = std::sin(turn);
     for (const MeshPart& part : scene.Level(plant, level)) {
-      if (std::find(materials.begin(), materials.end(), part.material) == materials.end()) {
-        materials.push_back(part.material);
-      }
       for (const auto& p : part.positions) {
         o += "v";
         if (plant.rotation == 0) {
@@ -65,6 +82,7 @@ std::string LevelObj(const GardenScene& scene, std::size_t level, const std::str
           AppendFloat(o, static_cast<float>(-s * x + c * z + plant.translation[2]));
         }
         o += '\n';
+        flush(kObjPiece);
       }
       for (const auto& n : part.normals) {
         o += "vn";
@@ -76,12 +94,14 @@ std::string LevelObj(const GardenScene& scene, std::size_t level, const std::str
           AppendFloat(o, static_cast<float>(-s * n[0] + c * n[2]));
         }
         o += '\n';
+        flush(kObjPiece);
       }
       for (const auto& t : part.texcoords) {
         o += "vt";
         AppendFloat(o, t[0]);
         AppendFloat(o, 1.0f - t[1]);
         o += '\n';
+        flush(kObjPiece);
       }
       o += "usemtl " + MaterialName(part.material, scene) + "\n";
       for (std::size_t i = 0; i + 2 < part.indices.size(); i += 3) {
@@ -96,34 +116,48 @@ std::string LevelObj(const GardenScene& scene, std::size_t level, const std::str
           AppendIndex(o, v);
         }
         o += '\n';
+        flush(kObjPiece);
       }
       base += part.positions.size();
     }
   }
-  return o;
+  flush(0);
 }
 
-}  // namespace
 
-ObjFiles EncodeObj(const GardenScene& scene, const std::string& stem) {
-  ObjFiles files;
-  for (const SceneTexture& t : scene.textures) files.textureFiles.push_back(stem + "_" + t.label + ".png");
-  std::vector<SceneMaterial> materials;
-  files.obj = LevelObj(scene, 0, stem, materials);
-  for (std::size_t level = 1; level < scene.LevelCount(); ++level) {
-    files.lowerObjs.push_back(LevelObj(scene, level, stem, materials));
-  }
+std::vector<std::string> ObjTextureFiles(const GardenScene& scene, const std::string& stem) {
+  std::vector<std::string> files;
+  for (const SceneTexture& t : scene.textures) files.push_back(stem + "_" + t.label + ".png");
+  return files;
+}
 
-  std::string& m = files.mtl;
-  m = "# garden_export\n";
-  for (const SceneMaterial& mat : materials) {
+std::string EncodeMtl(const GardenScene& scene, const std::string& stem) {
+  const std::vector<std::string> textureFiles = ObjTextureFiles(scene, stem);
+  std::string m = "# garden_export\n";
+  for (const SceneMaterial& mat : Materials(scene)) {
     m += "\nnewmtl " + MaterialName(mat, scene) + "\nKa 1 1 1\nKd 1 1 1\nKs 0 0 0\nd 1\nillum 1\n";
     for (std::size_t i = 0; i < scene.textures.size(); ++i) {
       if (scene.textures[i].name != mat.texture) continue;
-      m += "map_Kd " + files.textureFiles[i] + "\n";
+      m += "map_Kd " + textureFiles[i] + "\n";
       // Cut-out leaves: the texture's alpha is the dissolve map.
-      if (mat.alphaTest) m += "map_d " + files.textureFiles[i] + "\n";
+      if (mat.alphaTest) m += "map_d " + textureFiles[i] + "\n";
     }
   }
+  return m;
+}
+
+ObjFiles EncodeObj(const GardenScene& scene, const std::string& stem) {
+  ObjFiles files;
+  files.textureFiles = ObjTextureFiles(scene, stem);
+  for (std::size_t level = 0; level < scene.LevelCount(); ++level) {
+    std::string text;
+    WriteObjLevel(scene, level, stem, [&text](std::span<const std::uint8_t> b) { text.append(b.begin(), b.end()); });
+    if (level == 0) {
+      files.obj = std::move(text);
+    } else {
+      files.lowerObjs.push_back(std::move(text));
+    }
+  }
+  files.mtl = EncodeMtl(scene, stem);
   return files;
 }

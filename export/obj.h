@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "export/byte_sink.h"
 #include "export/scene.h"
 
 struct ObjFiles {
@@ -19,3 +20,10 @@ struct ObjFiles {
 
 // `stem` names the companion files: "<stem>.mtl" and "<stem>_<label>.png".
 ObjFiles EncodeObj(const GardenScene& scene, const std::string& stem);
+
+// The same a file at a time: the OBJ of one level handed to `out` in pieces
+// of about a megabyte (the text of a large plant is never held whole), the
+// MTL file of all levels, and the texture file names.
+void WriteObjLevel(const GardenScene& scene, std::size_t level, const std::string& stem, const ByteSink& out);
+std::string EncodeMtl(const GardenScene& scene, const std::string& stem);
+std::vector<std::string> ObjTextureFiles(const GardenScene& scene, const std::string& stem);

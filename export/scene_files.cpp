@@ -84,27 +84,31 @@ std::string WriteSceneFiles(const GardenScene& scene, const std::string& path, c
   const auto encoding = [&options](const std::string& file) {
     if (options.progress) options.progress("encoding " + std::filesystem::path(file).filename().string(), 0, 0);
   };
+  // glTF files are written a piece at a time, straight from the scene.
+  const auto addGltf = [&files, &ext](const std::string& file, const GardenScene& s, const GltfOptions& o) {
+    return files.Add(file, [&](const ByteSink& out) {
+      if (ext == ".gltf") {
+        WriteGltf(s, o, out);
+      } else {
+        WriteGlb(s, o, out);
+      }
+    });
+  };
   if ((ext == ".gltf" || ext == ".glb") && options.levelFiles) {
     if (scene.LevelCount() < 2) return "one file per level needs a scene with every level (--lods)";
     const std::filesystem::path output(path);
     for (std::size_t level = 0; error.empty() && level < scene.LevelCount(); ++level) {
-      const GardenScene one = SceneAtLevel(scene, level);
       const std::string file =
           level == 0 ? path
                      : (output.parent_path() / (output.stem().string() + "_LOD" + std::to_string(level) + ext)).string();
       encoding(file);
-      if (ext == ".gltf") {
-        error = files.Add(file, EncodeGltf(one, gltf));
-      } else {
-        error = files.Add(file, EncodeGlb(one, gltf));
-      }
+      GltfOptions one = gltf;
+      one.level = static_cast<int>(level);
+      error = addGltf(file, scene, one);
     }
-  } else if (ext == ".gltf") {
+  } else if (ext == ".gltf" || ext == ".glb") {
     encoding(path);
-    error = files.Add(path, EncodeGltf(scene, gltf));
-  } else if (ext == ".glb") {
-    encoding(path);
-    error = files.Add(path, EncodeGlb(scene, gltf));
+    error = addGltf(path, scene, gltf);
   } else if (ext == ".html") {
     if (std::string e = CheckSceneExtension(path); !e.empty()) return e;
     if (options.levelFiles) return CheckLevelFiles(path);
@@ -115,15 +119,15 @@ std::string WriteSceneFiles(const GardenScene& scene, const std::string& path, c
     const std::filesystem::path output(path);
     const std::string stem = output.stem().string();
     encoding(path);
-    const ObjFiles obj = EncodeObj(scene, stem);
     const auto beside = [&](const std::string& file) { return (output.parent_path() / file).string(); };
-    error = files.Add(path, obj.obj);
-    for (std::size_t level = 0; error.empty() && level < obj.lowerObjs.size(); ++level) {
-      error = files.Add(beside(stem + "_LOD" + std::to_string(level + 1) + ".obj"), obj.lowerObjs[level]);
+    for (std::size_t level = 0; error.empty() && level < scene.LevelCount(); ++level) {
+      const std::string file = level == 0 ? path : beside(stem + "_LOD" + std::to_string(level) + ".obj");
+      error = files.Add(file, [&](const ByteSink& out) { WriteObjLevel(scene, level, stem, out); });
     }
-    if (error.empty()) error = files.Add(beside(stem + ".mtl"), obj.mtl);
+    if (error.empty()) error = files.Add(beside(stem + ".mtl"), EncodeMtl(scene, stem));
+    const std::vector<std::string> textureFiles = ObjTextureFiles(scene, stem);
     for (std::size_t t = 0; error.empty() && t < scene.textures.size(); ++t) {
-      error = files.Add(beside(obj.textureFiles[t]), EncodePNG(scene.textures[t].image, PngSpeed::Fast));
+      error = files.Add(beside(textureFiles[t]), EncodePNG(scene.textures[t].image, PngSpeed::Fast));
     }
   } else {
     return CheckSceneExtension(path);

@@ -84,6 +84,10 @@ std::string StagedFiles::Add(const std::string& path, const std::string& text) {
 }
 
 std::string StagedFiles::Add(const std::string& path, const std::vector<std::uint8_t>& bytes) {
+  return Add(path, [&bytes](const ByteSink& out) { out(bytes); });
+}
+
+std::string StagedFiles::Add(const std::string& path, const Producer& produce) {
   std::error_code ec;
   if (std::filesystem::is_directory(path, ec)) return "cannot write '" + path + "': it is a folder";
   const std::string temporary = path + ".tmp" + std::to_string(static_cast<long>(getpid()));
@@ -96,9 +100,13 @@ std::string StagedFiles::Add(const std::string& path, const std::vector<std::uin
     return "cannot write '" + path + "': " + std::strerror(e);
   }
   entries_.push_back({path, temporary, slot});
-  if (!bytes.empty() && std::fwrite(bytes.data(), 1, bytes.size(), f.get()) != bytes.size()) {
-    return "cannot write '" + path + "': " + std::strerror(errno);
-  }
+  // The first failure is kept; the pieces after it are not written.
+  int failed = 0;
+  produce([&f, &failed](std::span<const std::uint8_t> piece) {
+    if (failed || piece.empty()) return;
+    if (std::fwrite(piece.data(), 1, piece.size(), f.get()) != piece.size()) failed = errno ? errno : EIO;
+  });
+  if (failed) return "cannot write '" + path + "': " + std::strerror(failed);
   if (std::fclose(f.release()) != 0) return "cannot write '" + path + "': " + std::strerror(errno);
   return {};
 }

@@ -7,8 +7,11 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
+
+#include "export/byte_sink.h"
 
 class StagedFiles {
  public:
@@ -21,6 +24,10 @@ class StagedFiles {
   // "cannot write '<path>': <reason>".
   std::string Add(const std::string& path, const std::vector<std::uint8_t>& bytes);
   std::string Add(const std::string& path, const std::string& text);
+  // The same for a file made a piece at a time: `produce` hands each piece
+  // in order to the function it is given, so the file is never held whole.
+  using Producer = std::function<void(const ByteSink&)>;
+  std::string Add(const std::string& path, const Producer& produce);
   // Renames every temporary to its path. Returns an empty string or an
   // error; on error the temporaries are removed.
   std::string Commit();

@@ -614,6 +614,7 @@ TEST(ExportGltf, OneFilePerLevelHoldsThatLevelAlone) {
     const GltfFile f = ReadGlb(exporttest::ReadFile(dir / name));
     const GardenScene one = SceneAtLevel(scene, level);
     CheckGltf(f, one);
+    EXPECT_TRUE(exporttest::ReadFile(dir / name) == EncodeGlb(one)) << "the same file as that level's scene alone";
     EXPECT_FALSE(f.json.Has("extensionsUsed")) << "no MSFT_lod in a file of one level";
     EXPECT_EQ(f.json["nodes"].Size(), scene.plants.size());
     std::size_t triangles = 0, expected = 0;
