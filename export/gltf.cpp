@@ -107,6 +107,7 @@ struct Builder {
                         const char* filter = nullptr) {
     std::vector<std::uint8_t> packed(meshopt_encodeVertexBufferBound(count, stride));
     packed.resize(meshopt_encodeVertexBuffer(packed.data(), packed.size(), bytes.data(), count, stride));
+    packed.shrink_to_fit();  // kept until the file is written: the bound is several times the result
     return AddPackedView(std::move(packed), count, stride, false, filter);
   }
 
@@ -115,6 +116,7 @@ struct Builder {
   int AddPackedTriangles(const std::vector<std::uint32_t>& indices, std::size_t vertexCount, std::size_t stride) {
     std::vector<std::uint8_t> packed(meshopt_encodeIndexBufferBound(indices.size(), vertexCount));
     packed.resize(meshopt_encodeIndexBuffer(packed.data(), packed.size(), indices.data(), indices.size()));
+    packed.shrink_to_fit();
     return AddPackedView(std::move(packed), indices.size(), stride, true);
   }
 
@@ -227,14 +229,6 @@ std::uint16_t PositionCode(double f) {
   return static_cast<std::uint16_t>(std::lround(std::clamp(f, 0.0, 1.0) * kPositionSteps) << kPositionShift);
 }
 
-// `stream` (one element per vertex) in the order of `remap`, `used` elements.
-template <typename T>
-std::vector<T> Remapped(const std::vector<T>& stream, const std::vector<std::uint32_t>& remap, std::size_t used) {
-  std::vector<T> out(used);
-  meshopt_remapVertexBuffer(out.data(), stream.data(), stream.size(), sizeof(T), remap.data());
-  return out;
-}
-
 // A compact file's primitive of one part, its attributes and indices: the
 // triangles in vertex-cache order, the vertices in the order the triangles
 // first use them (so the packed streams hold small differences), each
@@ -247,45 +241,67 @@ std::string AddCompactPart(Builder& b, const MeshPart& part, const QuantizedBox&
   const std::size_t used = meshopt_optimizeVertexFetchRemap(remap.data(), indices.data(), count, vertices);
   meshopt_remapIndexBuffer(indices.data(), indices.data(), count, remap.data());
 
+  // Each stream is made in the new vertex order at once, without a copy in
+  // the old order: `order[n]` is the vertex that goes n-th.
+  std::vector<std::uint32_t> order(used);
+  for (std::size_t v = 0; v < vertices; ++v) {
+    if (remap[v] != ~0u) order[remap[v]] = static_cast<std::uint32_t>(v);
+  }
+  remap = {};
+
   // Positions: 3 x 16 bits padded to 8 bytes; normals: 3 x 8 bits padded
   // to 4, stored with meshoptimizer's octahedral filter (two varying bytes
   // instead of three; the decoder gives back normalized bytes); texture
   // coordinates: 2 x 16 bits in [0, 1], floats beyond.
-  std::vector<std::array<std::uint16_t, 4>> positions(vertices);
-  std::vector<std::array<float, 4>> unitNormals(vertices);
-  bool unitTexcoords = true;
-  for (std::size_t v = 0; v < vertices; ++v) {
-    for (int i = 0; i < 3; ++i) {
-      positions[v][i] = PositionCode((double{part.positions[v][i]} - box.lo[i]) / box.size);
-      unitNormals[v][i] = part.normals[v][i];
-    }
-    positions[v][3] = 0;
-    unitNormals[v][3] = 0;
-    for (float t : part.texcoords[v]) unitTexcoords = unitTexcoords && t >= 0 && t <= 1;
-  }
-  std::vector<std::array<std::int8_t, 4>> normals(vertices);
-  meshopt_encodeFilterOct(normals.data(), vertices, 4, 8, unitNormals.data()->data());
-  const auto pos = Remapped(positions, remap, used);
+  std::vector<std::array<std::uint16_t, 4>> pos(used);
   std::array<std::uint16_t, 3> lo{65535, 65535, 65535}, hi{0, 0, 0};
-  for (const auto& p : pos) {
-    for (int i = 0; i < 3; ++i) lo[i] = std::min(lo[i], p[i]), hi[i] = std::max(hi[i], p[i]);
+  bool unitTexcoords = true;
+  for (std::size_t n = 0; n < used; ++n) {
+    const std::size_t v = order[n];
+    for (int i = 0; i < 3; ++i) {
+      const std::uint16_t c = PositionCode((double{part.positions[v][i]} - box.lo[i]) / box.size);
+      pos[n][i] = c;
+      lo[i] = std::min(lo[i], c);
+      hi[i] = std::max(hi[i], c);
+    }
+    pos[n][3] = 0;
+    for (float t : part.texcoords[v]) unitTexcoords = unitTexcoords && t >= 0 && t <= 1;
   }
   const std::string minMax = ",\"min\":[" + std::to_string(lo[0]) + "," + std::to_string(lo[1]) + "," +
                              std::to_string(lo[2]) + "],\"max\":[" + std::to_string(hi[0]) + "," +
                              std::to_string(hi[1]) + "," + std::to_string(hi[2]) + "]";
   const int position = b.AddAccessor(b.AddPackedVertices(Bytes(pos), used, 8), kUnsignedShort, true, used, "VEC3", minMax);
-  const int normal = b.AddAccessor(b.AddPackedVertices(Bytes(Remapped(normals, remap, used)), used, 4, "OCTAHEDRAL"),
-                                   kByte, true, used, "VEC3");
+  pos = {};
+
+  // The filter reads four floats a vertex: a block at a time.
+  std::vector<std::array<std::int8_t, 4>> normals(used);
+  constexpr std::size_t kBlock = 4096;
+  std::vector<std::array<float, 4>> unitNormals(std::min(kBlock, used));
+  for (std::size_t n0 = 0; n0 < used; n0 += kBlock) {
+    const std::size_t k = std::min(kBlock, used - n0);
+    for (std::size_t n = 0; n < k; ++n) {
+      const auto& from = part.normals[order[n0 + n]];
+      unitNormals[n] = {from[0], from[1], from[2], 0};
+    }
+    meshopt_encodeFilterOct(normals[n0].data(), k, 4, 8, unitNormals.data()->data());
+  }
+  const int normal = b.AddAccessor(b.AddPackedVertices(Bytes(normals), used, 4, "OCTAHEDRAL"), kByte, true, used, "VEC3");
+  normals = {};
+
   int texcoord;
   if (unitTexcoords) {
-    std::vector<std::array<std::uint16_t, 2>> uv(vertices);
-    for (std::size_t v = 0; v < vertices; ++v) uv[v] = {Unorm16(part.texcoords[v][0]), Unorm16(part.texcoords[v][1])};
-    texcoord = b.AddAccessor(b.AddPackedVertices(Bytes(Remapped(uv, remap, used)), used, 4), kUnsignedShort, true,
-                             used, "VEC2");
+    std::vector<std::array<std::uint16_t, 2>> uv(used);
+    for (std::size_t n = 0; n < used; ++n) {
+      const auto& t = part.texcoords[order[n]];
+      uv[n] = {Unorm16(t[0]), Unorm16(t[1])};
+    }
+    texcoord = b.AddAccessor(b.AddPackedVertices(Bytes(uv), used, 4), kUnsignedShort, true, used, "VEC2");
   } else {
-    texcoord = b.AddAccessor(b.AddPackedVertices(Bytes(Remapped(part.texcoords, remap, used)), used, 8), kFloat, false,
-                             used, "VEC2");
+    std::vector<std::array<float, 2>> uv(used);
+    for (std::size_t n = 0; n < used; ++n) uv[n] = part.texcoords[order[n]];
+    texcoord = b.AddAccessor(b.AddPackedVertices(Bytes(uv), used, 8), kFloat, false, used, "VEC2");
   }
+  order = {};
   // 16-bit indices where they fit below 65535, which glTF keeps for
   // primitive restart.
   const bool shortIndices = used <= 65535;
