@@ -16,6 +16,7 @@
 #include <filesystem>
 #include <string>
 
+#include "app/peak_memory.h"
 #include "document/garden_file.h"
 #include "export/scene.h"
 #include "export/progress.h"
@@ -54,7 +55,7 @@ int main(int argc, char** argv) {
                "packed with meshoptimizer (EXT_meshopt_compression), WebP textures (EXT_texture_webp); all three "
                "required, so the file opens only where they are read. A page is always compact");
   app.add_flag("--quiet", quiet, "no progress line on the terminal (shown for work longer than a second)");
-  app.add_flag("--stats", stats, "print vertex and triangle counts and the time taken");
+  app.add_flag("--stats", stats, "print vertex and triangle counts, the time taken and the peak memory");
   app.add_option("output", output, "OUTPUT.glb, .gltf, .obj, .html or .garden");
   if (std::optional<int> code = ParseToolOptions(app, argc, argv)) return *code;
 
@@ -117,11 +118,12 @@ int main(int argc, char** argv) {
     using ms = std::chrono::duration<double, std::milli>;
     std::printf(
         "plants %zu  vertices %llu  triangles %llu (%llu of no area left out)  textures %zu  build %.1f ms  "
-        "write %.1f ms  cpu %.1f ms\n",
+        "write %.1f ms  cpu %.1f ms  peak memory %.1f MB\n",
         scene.plants.size(), static_cast<unsigned long long>(SceneVertexCount(scene)),
         static_cast<unsigned long long>(SceneTriangleCount(scene)),
         static_cast<unsigned long long>(SceneDroppedTriangles(scene)), scene.textures.size(), ms(built - start).count(),
-        ms(written - built).count(), 1000.0 * static_cast<double>(cpuEnd - cpuStart) / CLOCKS_PER_SEC);
+        ms(written - built).count(), 1000.0 * static_cast<double>(cpuEnd - cpuStart) / CLOCKS_PER_SEC,
+        static_cast<double>(PeakResidentBytes()) / 1e6);
   }
   return kExitOk;
 }
