@@ -3,9 +3,12 @@
 //
 // Usage: node build.mjs NODE_MODULES_DIR OUTPUT.cpp [OUTPUT.html]
 // The page keeps two markers for garden_export to fill: @TITLE@ and
-// @GARDEN_DATA@ (the GLB, gzip-packed, in base64).
+// @GARDEN_DATA@ (the GLB, gzip-packed, in base64). The bundled script
+// travels the same way, gzip-packed in base64 (a third of its size), with a
+// short loader that unpacks and runs it; the licences stay in clear text.
 import { createRequire } from 'node:module';
 import { readFileSync, writeFileSync } from 'node:fs';
+import { gzipSync } from 'node:zlib';
 import { dirname, join } from 'node:path';
 import { fileURLToPath } from 'node:url';
 
@@ -41,15 +44,43 @@ const banner = `/*\nThis page's script bundles three.js ${threePackage.version} 
                `its GLTFLoader and OrbitControls:\n\n${licence.replaceAll('*/', '* /')}\n\n` +
                `and meshoptimizer's decoder, under the same MIT License:\n${decoderNotice.replaceAll('*/', '* /')}\n*/\n`;
 
+// Unpacks the viewer and runs it as an inline script. A browser without
+// DecompressionStream could not unpack the garden either: it gets the
+// viewer's own sentence in the page.
+const loader = `${banner}(function () {
+  var holder = document.getElementById('garden-viewer');
+  function fail(text) {
+    var box = document.getElementById('message');
+    box.textContent = text;
+    box.hidden = false;
+    document.getElementById('panel').hidden = true;
+    document.documentElement.dataset.state = 'error';
+    window.dispatchEvent(new CustomEvent('gardenstate', { detail: 'error' }));
+  }
+  if (typeof DecompressionStream === 'undefined') {
+    fail('this browser cannot unpack the garden (it has no DecompressionStream)');
+    return;
+  }
+  var binary = atob(holder.textContent.replace(/\\s+/g, ''));
+  holder.textContent = '';
+  var bytes = new Uint8Array(binary.length);
+  for (var i = 0; i < binary.length; ++i) bytes[i] = binary.charCodeAt(i);
+  new Response(new Blob([bytes]).stream().pipeThrough(new DecompressionStream('gzip'))).text().then(function (text) {
+    var script = document.createElement('script');
+    script.textContent = text;
+    document.body.appendChild(script);
+  }, function (e) { fail('the page cannot unpack its viewer: ' + e); });
+})();`;
+const packedViewer = gzipSync(Buffer.from(bundle, 'utf8'), { level: 9 }).toString('base64');
+
 const template = readFileSync(join(here, 'page.html'), 'utf8');
-const script = banner + bundle;
 for (const bad of ['</script', '<!--', '@TITLE@', '@GARDEN_DATA@']) {
-  if (script.toLowerCase().includes(bad.toLowerCase())) {
-    console.error(`build.mjs: the bundled script contains '${bad}', which would break the page`);
+  if (loader.toLowerCase().includes(bad.toLowerCase())) {
+    console.error(`build.mjs: the viewer's loader contains '${bad}', which would break the page`);
     process.exit(1);
   }
 }
-const page = template.replace('@VIEWER_SCRIPT@', () => script.trimEnd());
+const page = template.replace('@VIEWER_LOADER@', () => loader).replace('@VIEWER_PACKED@', () => packedViewer);
 for (const marker of ['@TITLE@', '@GARDEN_DATA@']) {
   if (page.split(marker).length !== 2) {
     console.error(`build.mjs: the page must hold ${marker} once`);
@@ -84,4 +115,4 @@ std::string ViewerPageTemplate() {
 `;
 writeFileSync(outCpp, cpp);
 if (outHtml) writeFileSync(outHtml, page);
-console.log(`viewer page: ${page.length} bytes (script ${script.length}), three.js ${threePackage.version}`);
+console.log(`viewer page: ${page.length} bytes (script ${bundle.length}, packed ${packedViewer.length}), three.js ${threePackage.version}`);

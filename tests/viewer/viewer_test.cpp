@@ -205,6 +205,18 @@ constexpr Limits kPlace{0.97, 6, 0.05, 0.02};
 // be far off), over the whole picture and inside each plant's place. For
 // the garden, each plant hidden in turn must make its place disagree, so
 // the places are checked for that plant and not only for what is around it.
+// The viewer travels packed, but the licences of what it bundles stay
+// readable in the page.
+TEST(ViewerPage, TemplateKeepsTheLicencesReadable) {
+  const std::string page = ViewerPageTemplate();
+  if (page.empty()) GTEST_SKIP() << "this build has no viewer";
+  for (const char* text : {"three.js 0.", "MIT License", "Permission is hereby granted", "meshoptimizer",
+                           "id=\"garden-viewer\""}) {
+    EXPECT_NE(page.find(text), std::string::npos) << text;
+  }
+  EXPECT_EQ(page.find("webglcontextcreationerror"), std::string::npos) << "the bundled script is packed, not in clear";
+}
+
 TEST(ViewerPage, DrawsTheDemosPictureInChromium) {
   if (const std::string missing = MissingBrowser(); !missing.empty()) GTEST_SKIP() << missing;
   struct Case {
