@@ -182,19 +182,22 @@ async function buildLevels(gltf) {
     for (const id of ids) levels.push(await parser.getDependency('node', id));
     const coverage = (def.extras && def.extras.MSFT_screencoverage) || [];
     const sphere = new Box3().setFromObject(base).getBoundingSphere(new Sphere());
+    // THREE.LOD measures the camera's distance to its own origin: that is
+    // put at the middle of the plant's bounds, which the screen-coverage
+    // distances assume (the node's origin is the plant's foot, or in a
+    // compact file the corner of its quantization box). Each level keeps
+    // its place in the plant's parent.
+    const parent = base.parent;
+    parent.updateWorldMatrix(true, false);
+    const middle = parent.worldToLocal(sphere.center.clone());
     const lod = new LOD();
     lod.name = base.name;
-    lod.position.copy(base.position);
-    lod.quaternion.copy(base.quaternion);
-    lod.scale.copy(base.scale);
-    base.parent.add(lod);
-    // Each level keeps its place relative to the plant's node: the compact
-    // file folds each mesh's own quantization box into its node.
-    base.updateMatrix();
-    const toBase = base.matrix.clone().invert();
+    lod.position.copy(middle);
+    parent.add(lod);
+    const toMiddle = new Matrix4().makeTranslation(-middle.x, -middle.y, -middle.z);
     levels.forEach((level, k) => {
       level.updateMatrix();
-      level.matrix.premultiply(toBase).decompose(level.position, level.quaternion, level.scale);
+      level.matrix.premultiply(toMiddle).decompose(level.position, level.quaternion, level.scale);
       lod.addLevel(level, k);  // distances set by placeLevels
     });
     lod.userData.radius = sphere.radius;

@@ -299,17 +299,28 @@ TEST(ViewerPage, LevelsSwitchWithDistance) {
       "(() => { const v = gardenViewer; const t = v.controls.target;"
       " v.camera.position.sub(t).setLength(75).add(t); v.controls.update(); v.redraw(); return true; })()";
 
-  const Json info = OpenPage(lods, {"--eval", levels, "--eval", "gardenViewer.showPanel(false)", "--eval", far,
-                                    "--shot", dir / "lods-far.png", "--eval", levels},
+  // How far each plant's switching point lies from the middle of its
+  // bounds, over the bounds' diagonal: the distances are the middle's.
+  const std::string offCentre =
+      "Object.fromEntries(gardenViewer.lods.map((l) => { l.updateWorldMatrix(true, true); let box = null;"
+      " l.levels[0].object.traverse((o) => { if (!o.isMesh) return; o.geometry.computeBoundingBox();"
+      " const b = o.geometry.boundingBox.clone().applyMatrix4(o.matrixWorld); box = box ? box.union(b) : b; });"
+      " const c = box.getCenter(l.position.clone()), p = l.getWorldPosition(l.position.clone());"
+      " return [l.name, p.distanceTo(c) / box.getSize(l.position.clone()).length()]; }))";
+
+  const Json info = OpenPage(lods, {"--eval", levels, "--eval", offCentre, "--eval", "gardenViewer.showPanel(false)",
+                                    "--eval", far, "--shot", dir / "lods-far.png", "--eval", levels},
                              dir);
   ASSERT_EQ(info.kind, Json::Kind::Object);
   ASSERT_EQ(info["state"].text, "ready") << info["message"].text;
   const Json& start = info["evals"][0];
-  const Json& farAway = info["evals"][3];
+  const Json& centres = info["evals"][1];
+  const Json& farAway = info["evals"][4];
   ASSERT_EQ(start.Size(), 10u);
   for (const std::string& name : DemoPlantNames()) {
     SCOPED_TRACE(name);
     EXPECT_EQ(start[name].number, 0);
+    EXPECT_LT(centres[name].number, 1e-4);
     EXPECT_EQ(farAway[name].number, name == "Erba" ? 1 : 2);
   }
 
