@@ -12,6 +12,7 @@
 #include <cstring>
 #include <filesystem>
 #include <set>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -555,6 +556,34 @@ void CheckCompactGltf(const GltfFile& f, const GardenScene& scene) {
 TEST(ExportGltf, GlbOfTheGardenIsWellFormed) {
   const GltfFile f = ReadGlb(EncodeGlb(DefaultGarden()));
   CheckGltf(f, DefaultGarden());
+}
+
+// A plain file's vertex and index data go out straight from the scene's
+// arrays, each handed over once and not copied: what keeps the memory of a
+// large export near the size of its scene. The pieces make the same file.
+TEST(ExportGltf, WritingHandsOverTheScenesArraysWithoutCopies) {
+  const GardenScene& scene = DefaultGarden();
+  std::vector<std::span<const std::uint8_t>> pieces;
+  std::vector<std::uint8_t> joined;
+  WriteGlb(scene, {}, [&](std::span<const std::uint8_t> piece) {
+    pieces.push_back(piece);
+    joined.insert(joined.end(), piece.begin(), piece.end());
+  });
+  EXPECT_TRUE(joined == EncodeGlb(scene));
+  const auto handedOver = [&pieces](const void* data, std::size_t bytes) {
+    return std::count_if(pieces.begin(), pieces.end(), [&](std::span<const std::uint8_t> p) {
+      return static_cast<const void*>(p.data()) == data && p.size() == bytes;
+    });
+  };
+  for (const PlantMesh& plant : scene.plants) {
+    for (const MeshPart& part : plant.parts) {
+      SCOPED_TRACE(plant.name);
+      EXPECT_EQ(handedOver(part.positions.data(), part.positions.size() * 12), 1);
+      EXPECT_EQ(handedOver(part.normals.data(), part.normals.size() * 12), 1);
+      EXPECT_EQ(handedOver(part.texcoords.data(), part.texcoords.size() * 8), 1);
+      EXPECT_EQ(handedOver(part.indices.data(), part.indices.size() * 4), 1);
+    }
+  }
 }
 
 TEST(ExportGltf, LevelsOfDetailHangUnderEachPlantNode) {
