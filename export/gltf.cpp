@@ -13,6 +13,8 @@
 #include <cmath>
 #include <deque>
 #include <limits>
+#include <map>
+#include <optional>
 #include <span>
 
 #include "document/garden_file.h"
@@ -387,25 +389,46 @@ BuiltFile Build(const GardenScene& scene, const GltfOptions& options) {
   const bool oneLevel = options.level >= 0;
   const std::size_t sceneLevel = oneLevel && options.level > 0 ? static_cast<std::size_t>(options.level)
                                                                 : static_cast<std::size_t>(scene.level);
-  const auto partsOf = [&](const PlantMesh& plant) -> const std::vector<MeshPart>& {
-    return oneLevel ? scene.Level(plant, static_cast<std::size_t>(options.level)) : plant.parts;
-  };
-  const std::vector<std::vector<MeshPart>> noLevels;
-  const auto lowerOf = [&](const PlantMesh& plant) -> const std::vector<std::vector<MeshPart>>& {
-    return oneLevel ? noLevels : plant.lower;
-  };
+  const std::size_t topIndex = oneLevel ? static_cast<std::size_t>(options.level) : 0;
+  const auto lowerCount = [&](const PlantMesh& plant) { return oneLevel ? 0 : scene.MeshSource(plant).lower.size(); };
   const bool named = sceneLevel != 0 || (!oneLevel && scene.LevelCount() > 1);
   auto levelName = [&](const PlantMesh& plant, std::size_t level) {
     return named ? plant.name + "_LOD" + std::to_string(level) : plant.name;
   };
-  // The node's translation, rotation and scale. A mesh with quantized
-  // positions in `box` holds the plant's p as the code c that a viewer
-  // reads as c / 65535, and p = lo + size * (65535 / top) * c / 65535 (top:
-  // the grid's largest code, PositionCode). So the node's T R S_u becomes
-  // T R S_u T_lo S_q = T' R S': the translation T' = T + R S_u lo and the
-  // uniform scale S' = S_u size 65535 / top.
-  auto placement = [](const PlantMesh& plant, const QuantizedBox* box) {
-    std::string p;
+
+  // The mesh of a plant's level (`index` as GardenScene::Level counts),
+  // made once for all the plants that share it, and the box its compact
+  // positions are quantized in; none for a plant without triangles.
+  struct MeshRef {
+    std::size_t mesh = 0;
+    QuantizedBox box;
+  };
+  std::map<std::pair<const PlantMesh*, std::size_t>, std::optional<MeshRef>> madeMeshes;
+  auto meshOf = [&](const PlantMesh& plant, std::size_t index, std::size_t shownLevel) -> std::optional<MeshRef> {
+    const PlantMesh& source = scene.MeshSource(plant);
+    auto [it, fresh] = madeMeshes.try_emplace({&source, index});
+    if (!fresh) return it->second;
+    const std::vector<MeshPart>& parts = scene.Level(source, index);
+    if (parts.empty()) return std::nullopt;
+    MeshRef ref;
+    if (options.compress) ref.box = MeshBox(parts);
+    ref.mesh = addMesh(levelName(source, shownLevel), parts, ref.box);
+    it->second = ref;
+    return ref;
+  };
+
+  // A plant's placement: its translation, its turn about y and its uniform
+  // scale. A mesh with quantized positions in `box` holds the plant's p as
+  // the code c that a viewer reads as c / 65535, and p = lo + size * (65535
+  // / top) * c / 65535 (top: the grid's largest code, PositionCode). So the
+  // node's T R S_u becomes T R S_u T_lo S_q = T' R S': the translation T' =
+  // T + R S_u lo and the uniform scale S' = S_u size 65535 / top.
+  struct Placement {
+    std::array<float, 3> translation;
+    std::array<float, 4> rotation;  // a unit quaternion (x, y, z, w)
+    float scale;
+  };
+  auto placed = [](const PlantMesh& plant, const QuantizedBox* box) {
     std::array<double, 3> t = {plant.translation[0], plant.translation[1], plant.translation[2]};
     double scale = plant.scale;
     const double angle = plant.rotation * 3.14159265358979323846 / 180.0;
@@ -416,46 +439,131 @@ BuiltFile Build(const GardenScene& scene, const GltfOptions& options) {
       t[2] += -std::sin(angle) * x + std::cos(angle) * z;
       scale *= box->size * (65535 / kPositionTop);
     }
+    const float half = static_cast<float>(angle / 2);
+    return Placement{{static_cast<float>(t[0]), static_cast<float>(t[1]), static_cast<float>(t[2])},
+                     {0, plant.rotation != 0 ? std::sin(half) : 0.0f, 0, plant.rotation != 0 ? std::cos(half) : 1.0f},
+                     static_cast<float>(scale)};
+  };
+  auto placementJson = [&placed](const PlantMesh& plant, const QuantizedBox* box) {
+    const Placement p = placed(plant, box);
+    std::string j;
+    const auto& t = p.translation;
     if (t[0] != 0 || t[1] != 0 || t[2] != 0) {
-      p += ",\"translation\":[" + FloatText(static_cast<float>(t[0])) + "," + FloatText(static_cast<float>(t[1])) +
-           "," + FloatText(static_cast<float>(t[2])) + "]";
+      j += ",\"translation\":[" + FloatText(t[0]) + "," + FloatText(t[1]) + "," + FloatText(t[2]) + "]";
     }
     if (plant.rotation != 0) {
-      // A turn about +y as a unit quaternion (x, y, z, w).
-      p += ",\"rotation\":[0," + FloatText(static_cast<float>(std::sin(angle / 2))) + ",0," +
-           FloatText(static_cast<float>(std::cos(angle / 2))) + "]";
+      j += ",\"rotation\":[0," + FloatText(p.rotation[1]) + ",0," + FloatText(p.rotation[3]) + "]";
     }
-    if (scale != 1) {
-      const std::string s = FloatText(static_cast<float>(scale));
-      p += ",\"scale\":[" + s + "," + s + "," + s + "]";
+    if (p.scale != 1) {
+      const std::string s = FloatText(p.scale);
+      j += ",\"scale\":[" + s + "," + s + "," + s + "]";
     }
-    return p;
+    return j;
   };
-  // A node's mesh and placement: the mesh of `parts` named `name`, if any.
-  auto meshAndPlacement = [&](const PlantMesh& plant, const std::string& name, const std::vector<MeshPart>& parts) {
-    if (parts.empty()) return placement(plant, nullptr);
-    const QuantizedBox box = options.compress ? MeshBox(parts) : QuantizedBox{};
-    return ",\"mesh\":" + std::to_string(addMesh(name, parts, box)) + placement(plant, options.compress ? &box : nullptr);
+  // A node's mesh and placement for one plant.
+  auto meshAndPlacement = [&](const PlantMesh& plant, std::size_t index, std::size_t shownLevel) {
+    const std::optional<MeshRef> ref = meshOf(plant, index, shownLevel);
+    if (!ref) return placementJson(plant, nullptr);
+    return ",\"mesh\":" + std::to_string(ref->mesh) + placementJson(plant, options.compress ? &ref->box : nullptr);
+  };
+  // The same for plants that share a mesh, as one node with an instance
+  // each (EXT_mesh_gpu_instancing): the node stands at the origin and each
+  // instance carries its plant's placement.
+  // Returns the node's mesh and its extension, or nothing for plants
+  // without triangles.
+  bool instanced = false;
+  struct InstancedNode {
+    std::string mesh, extension;
+  };
+  auto instancedMesh = [&](const std::vector<std::size_t>& members, std::size_t index,
+                           std::size_t shownLevel) -> std::optional<InstancedNode> {
+    const std::optional<MeshRef> ref = meshOf(scene.plants[members[0]], index, shownLevel);
+    if (!ref) return std::nullopt;
+    std::vector<std::array<float, 3>> translations, scales;
+    std::vector<std::array<float, 4>> rotations;
+    for (std::size_t m : members) {
+      const Placement p = placed(scene.plants[m], options.compress ? &ref->box : nullptr);
+      translations.push_back(p.translation);
+      rotations.push_back(p.rotation);
+      scales.push_back({p.scale, p.scale, p.scale});
+    }
+    const auto floats = [&b](const auto& values, const char* type) {
+      const auto* bytes = reinterpret_cast<const std::uint8_t*>(values.data());
+      const int view = b.AddView(std::vector<std::uint8_t>(bytes, bytes + values.size() * sizeof(values[0])), 0);
+      return std::to_string(b.AddAccessor(view, kFloat, false, values.size(), type));
+    };
+    instanced = true;
+    const std::string t = floats(translations, "VEC3"), r = floats(rotations, "VEC4"), s = floats(scales, "VEC3");
+    return InstancedNode{",\"mesh\":" + std::to_string(ref->mesh),
+                         "\"EXT_mesh_gpu_instancing\":{\"attributes\":{\"TRANSLATION\":" + t +
+                             ",\"ROTATION\":" + r + ",\"SCALE\":" + s + "}}"};
+  };
+  const auto objectOf = [](const std::vector<std::string>& members) {
+    std::string j;
+    for (const std::string& m : members) j += (j.empty() ? "" : ",") + m;
+    return "{" + j + "}";
   };
 
-  // The scene's nodes are the plants (and the ground); each lighter level
-  // is a node of its own, outside the scene, that the plant's node names in
-  // MSFT_lod, with the same placement.
-  for (const PlantMesh& plant : scene.plants) {
+  // The plants that share their meshes with others, by the plant that
+  // holds them: with instancing, each such group is one node.
+  std::map<std::size_t, std::vector<std::size_t>> groups;
+  if (options.instancing) {
+    for (std::size_t i = 0; i < scene.plants.size(); ++i) {
+      const std::size_t source = scene.plants[i].sameAs == kOwnMeshes ? i : scene.plants[i].sameAs;
+      groups[source].push_back(i);
+    }
+    std::erase_if(groups, [](const auto& g) { return g.second.size() < 2; });
+  }
+  const auto groupOf = [&](std::size_t i) -> const std::vector<std::size_t>* {
+    const std::size_t source = scene.plants[i].sameAs == kOwnMeshes ? i : scene.plants[i].sameAs;
+    const auto it = groups.find(source);
+    return it == groups.end() ? nullptr : &it->second;
+  };
+  std::size_t topNodes = 0;
+  for (std::size_t i = 0; i < scene.plants.size(); ++i) {
+    const auto* group = groupOf(i);
+    if (!group || group->front() == i) ++topNodes;
+  }
+
+  // The scene's nodes are the plants (and the ground), or a node for each
+  // group of plants that share a mesh; each lighter level is a node of its
+  // own, outside the scene, that the plant's node names in MSFT_lod, with
+  // the same placement (or instances).
+  for (std::size_t i = 0; i < scene.plants.size(); ++i) {
+    const PlantMesh& plant = scene.plants[i];
+    const std::vector<std::size_t>* group = groupOf(i);
+    if (group && group->front() != i) continue;
     std::string node = "{\"name\":" + Quoted(plant.name);
-    node += meshAndPlacement(plant, levelName(plant, sceneLevel), partsOf(plant));
-    const std::vector<std::vector<MeshPart>>& lower = lowerOf(plant);
-    if (!lower.empty()) {
+    std::vector<std::string> extensions, extras;
+    if (group) {
+      if (const auto inst = instancedMesh(*group, topIndex, sceneLevel)) {
+        node += inst->mesh;
+        extensions.push_back(inst->extension);
+      }
+      std::vector<std::string> names;
+      for (std::size_t m : *group) names.push_back(Quoted(scene.plants[m].name));
+      extras.push_back("\"instances\":" + JoinArray(names));
+    } else {
+      node += meshAndPlacement(plant, topIndex, sceneLevel);
+    }
+    if (const std::size_t n = lowerCount(plant); n > 0) {
       std::vector<std::string> ids, coverage = {FloatText(kScreenCoverage[0])};
-      for (std::size_t k = 0; k < lower.size(); ++k) {
-        ids.push_back(std::to_string(scene.plants.size() + lodNodes.size()));
-        lodNodes.push_back("{\"name\":" + Quoted(levelName(plant, k + 1)) +
-                           meshAndPlacement(plant, levelName(plant, k + 1), lower[k]) + "}");
+      for (std::size_t k = 0; k < n; ++k) {
+        ids.push_back(std::to_string(topNodes + lodNodes.size()));
+        std::string lod = "{\"name\":" + Quoted(levelName(plant, k + 1));
+        if (!group) {
+          lod += meshAndPlacement(plant, k + 1, k + 1);
+        } else if (const auto inst = instancedMesh(*group, k + 1, k + 1)) {
+          lod += inst->mesh + ",\"extensions\":{" + inst->extension + "}";
+        }
+        lodNodes.push_back(lod + "}");
         coverage.push_back(FloatText(kScreenCoverage[std::min(k + 1, kScreenCoverage.size() - 1)]));
       }
-      node += ",\"extensions\":{\"MSFT_lod\":{\"ids\":" + JoinArray(ids) + "}}";
-      node += ",\"extras\":{\"MSFT_screencoverage\":" + JoinArray(coverage) + "}";
+      extensions.push_back("\"MSFT_lod\":{\"ids\":" + JoinArray(ids) + "}");
+      extras.push_back("\"MSFT_screencoverage\":" + JoinArray(coverage));
     }
+    if (!extensions.empty()) node += ",\"extensions\":" + objectOf(extensions);
+    if (!extras.empty()) node += ",\"extras\":" + objectOf(extras);
     nodeIndices.push_back(std::to_string(nodes.size()));
     nodes.push_back(node + "}");
   }
@@ -483,11 +591,14 @@ BuiltFile Build(const GardenScene& scene, const GltfOptions& options) {
                   GardenToJsonValue(scene.garden).dump() + "}},\"scene\":0,";
   std::vector<std::string> used, required;
   if (lods) used.push_back("\"MSFT_lod\"");
+  // A viewer that ignored the instances would show one plant of each group
+  // at the origin: the extension is required.
+  if (instanced) required.push_back("\"EXT_mesh_gpu_instancing\"");
   if (options.compress) {
-    if (!meshes.empty()) required = {"\"KHR_mesh_quantization\"", "\"EXT_meshopt_compression\""};
+    if (!meshes.empty()) required.insert(required.end(), {"\"KHR_mesh_quantization\"", "\"EXT_meshopt_compression\""});
     if (!textures.empty()) required.push_back("\"EXT_texture_webp\"");
-    used.insert(used.end(), required.begin(), required.end());
   }
+  used.insert(used.end(), required.begin(), required.end());
   if (!used.empty()) j += "\"extensionsUsed\":" + JoinArray(used) + ",";
   if (!required.empty()) j += "\"extensionsRequired\":" + JoinArray(required) + ",";
   j += "\"scenes\":[{\"name\":\"garden\",\"nodes\":" + JoinArray(nodeIndices) + "}],";

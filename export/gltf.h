@@ -36,6 +36,10 @@ struct GltfOptions {
   // One level of an all-level scene alone, as a file of that level
   // (0, 1, 2); -1: the scene as it is.
   int level = -1;
+  // Plants that share a mesh (GardenScene: PlantMesh::sameAs) as one node
+  // with an instance each (EXT_mesh_gpu_instancing, then required);
+  // otherwise a node each, naming the shared mesh.
+  bool instancing = true;
 };
 
 // The bits of a compact file's positions: the box's largest side in 4095

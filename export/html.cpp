@@ -50,14 +50,14 @@ std::vector<std::uint8_t> Gzip(const std::vector<std::uint8_t>& data) {
   return out;
 }
 
-std::string EncodeHtml(const GardenScene& scene, const std::string& title) {
+std::string EncodeHtml(const GardenScene& scene, const std::string& title, bool instancing) {
   std::string page = ViewerPageTemplate();
   if (page.empty()) return {};
   // The data first: base64 holds no '@', so the title's marker is still
   // the only one after it, whatever the title says.
   // The page's GLB is always the compact one: the viewer decodes its
   // meshoptimizer streams and WebP textures.
-  ReplaceOnce(page, "@GARDEN_DATA@", Base64(Gzip(EncodeGlb(scene, {.compress = true}))));
+  ReplaceOnce(page, "@GARDEN_DATA@", Base64(Gzip(EncodeGlb(scene, {.compress = true, .instancing = instancing}))));
   ReplaceOnce(page, "@TITLE@", EscapeHtml(title));
   return page;
 }

@@ -13,9 +13,10 @@
 // False when this build has no viewer page (node and npm were missing).
 bool HtmlPageAvailable();
 
-// The page for a scene; `title` is plain text (escaped here). Empty when
-// no viewer page is available.
-std::string EncodeHtml(const GardenScene& scene, const std::string& title);
+// The page for a scene; `title` is plain text (escaped here); plants that
+// share a mesh are instances of one node unless `instancing` is off. Empty
+// when no viewer page is available.
+std::string EncodeHtml(const GardenScene& scene, const std::string& title, bool instancing = true);
 
 // gzip (RFC 1952) of `data`, as the page's DecompressionStream("gzip")
 // reads it back.

@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
+#include <tuple>
 #include <utility>
 
 #include "app/catalogue.h"
@@ -258,14 +260,19 @@ std::uint64_t CapturedZeroAreaTriangles() {
   return zero;
 }
 
+const PlantMesh& GardenScene::MeshSource(const PlantMesh& plant) const {
+  return plant.sameAs < plants.size() ? plants[plant.sameAs] : plant;
+}
+
 const std::vector<MeshPart>& GardenScene::Level(const PlantMesh& plant, std::size_t index) const {
-  if (index == 0 || plant.lower.empty()) return plant.parts;
-  return plant.lower[std::min(index, plant.lower.size()) - 1];
+  const PlantMesh& source = MeshSource(plant);
+  if (index == 0 || source.lower.empty()) return source.parts;
+  return source.lower[std::min(index, source.lower.size()) - 1];
 }
 
 std::size_t GardenScene::LevelCount() const {
   std::size_t n = 1;
-  for (const PlantMesh& p : plants) n = std::max(n, p.lower.size() + 1);
+  for (const PlantMesh& p : plants) n = std::max(n, MeshSource(p).lower.size() + 1);
   return n;
 }
 
@@ -334,6 +341,9 @@ std::string BuildGardenScene(const SceneRequest& request, GardenScene& scene) {
       }
     }
   };
+  // A plant with a seed of its own grows the same shape as any other with
+  // the same kind, arguments and seed: it is meshed once.
+  std::map<std::tuple<std::string, std::int32_t, std::int32_t, std::int32_t>, std::size_t> firstOfShape;
   for (std::int32_t level = scene.level; level <= lastLevel; ++level) {
     if (level != RecordedDetailLevel()) RecordDetailLevel(level);
     const std::string stage = "meshing level " + std::to_string(level) + ", plant";
@@ -343,15 +353,21 @@ std::string BuildGardenScene(const SceneRequest& request, GardenScene& scene) {
       if (level == scene.level) {
         PlantMesh mesh;
         mesh.name = PlantLabel(garden, i);
+        const GardenPlant& entry = garden.plants[i];
         if (!grow.only) {
-          const GardenPlant& entry = garden.plants[i];
           mesh.translation = entry.position;
           mesh.rotation = entry.rotation;
           mesh.scale = entry.scale;
         }
+        if (entry.seed) {
+          const auto [first, fresh] =
+              firstOfShape.try_emplace({entry.kind, entry.quality, entry.levels, *entry.seed}, k);
+          if (!fresh) mesh.sameAs = first->second;
+        }
         scene.plants.push_back(std::move(mesh));
       }
       PlantMesh& mesh = scene.plants[k];
+      if (mesh.sameAs != kOwnMeshes) continue;
       std::vector<MeshPart>& parts = level == scene.level ? mesh.parts : mesh.lower.emplace_back();
       into = &parts;
       ExecuteCapturedList(grown.plants[i].list);
@@ -390,7 +406,7 @@ std::string BuildGardenScene(const SceneRequest& request, GardenScene& scene) {
 std::uint64_t SceneVertexCount(const GardenScene& scene) {
   std::uint64_t n = 0;
   for (const PlantMesh& p : scene.plants) {
-    for (const MeshPart& part : p.parts) n += part.positions.size();
+    for (const MeshPart& part : scene.Level(p, 0)) n += part.positions.size();
   }
   return n;
 }
@@ -398,7 +414,7 @@ std::uint64_t SceneVertexCount(const GardenScene& scene) {
 std::uint64_t SceneTriangleCount(const GardenScene& scene) {
   std::uint64_t n = 0;
   for (const PlantMesh& p : scene.plants) {
-    for (const MeshPart& part : p.parts) n += part.indices.size() / 3;
+    for (const MeshPart& part : scene.Level(p, 0)) n += part.indices.size() / 3;
   }
   return n;
 }
@@ -406,7 +422,7 @@ std::uint64_t SceneTriangleCount(const GardenScene& scene) {
 std::uint64_t SceneDroppedTriangles(const GardenScene& scene) {
   std::uint64_t n = 0;
   for (const PlantMesh& p : scene.plants) {
-    for (const MeshPart& part : p.parts) n += part.dropped;
+    for (const MeshPart& part : scene.Level(p, 0)) n += part.dropped;
   }
   return n;
 }

@@ -48,6 +48,9 @@ struct MeshPart {
   std::vector<std::uint32_t> indices;
 };
 
+// PlantMesh::sameAs of a plant that holds its own meshes.
+inline constexpr std::size_t kOwnMeshes = SIZE_MAX;
+
 struct PlantMesh {
   std::string name;                        // the plant's label (PlantLabel)
   std::array<float, 3> translation{0, 0, 0};
@@ -55,6 +58,10 @@ struct PlantMesh {
   float scale = 1;                         // applied first
   std::vector<MeshPart> parts;             // at the scene's level
   std::vector<std::vector<MeshPart>> lower;  // the lighter levels after it, in order (all-level scenes)
+  // A plant that grows the same shape as an earlier one (the same kind,
+  // arguments and seed of its own: SameGrowth) holds no meshes: this is
+  // the index of the plant whose meshes it has, at every level.
+  std::size_t sameAs = kOwnMeshes;
 };
 
 struct SceneTexture {
@@ -73,9 +80,11 @@ struct GardenScene {
   std::vector<SceneTexture> textures;  // those the plants use, by first use
   std::int32_t level = 0;         // level of detail of the plants' `parts`
   // The level of detail of a plant's parts: `index` 0 is `parts`, k > 0 is
-  // lower[k - 1]; a mesh without lighter levels (the ground) is the same at
-  // every level.
+  // lower[k - 1], of the plant itself or the one whose meshes it shares; a
+  // mesh without lighter levels (the ground) is the same at every level.
   const std::vector<MeshPart>& Level(const PlantMesh& plant, std::size_t index) const;
+  // The plant whose meshes `plant` has: itself, or the one it shares them with.
+  const PlantMesh& MeshSource(const PlantMesh& plant) const;
   // Levels each plant carries: 1, or kDetailLevels in an all-level scene.
   std::size_t LevelCount() const;
 };
@@ -107,7 +116,8 @@ std::uint64_t CapturedZeroAreaTriangles();
 // millionth of its longest side (or it has a repeated corner).
 bool ZeroAreaTriangle(const std::array<float, 3>& a, const std::array<float, 3>& b, const std::array<float, 3>& c);
 
-// Totals over a scene (its `parts`, the scene's own level).
+// Totals over a scene at its own level, each plant counted, those that
+// share meshes too: what the garden draws.
 std::uint64_t SceneVertexCount(const GardenScene& scene);
 std::uint64_t SceneTriangleCount(const GardenScene& scene);
 // Triangles of no area left out of the scene's `parts`.

@@ -59,6 +59,18 @@ std::string CheckCompressed(const std::string& path) {
   return "compact files are .glb, .gltf or .html, not '" + path + "'";
 }
 
+std::string CheckObjSize(const GardenScene& scene) {
+  std::uint64_t triangles = 0;
+  for (std::size_t level = 0; level < scene.LevelCount(); ++level) {
+    for (const PlantMesh& plant : scene.plants) {
+      for (const MeshPart& part : scene.Level(plant, level)) triangles += part.indices.size() / 3;
+    }
+  }
+  if (triangles <= kMaxObjTriangles) return {};
+  return "an OBJ file repeats the triangles of every plant: this one would hold " + std::to_string(triangles) +
+         ", more than " + std::to_string(kMaxObjTriangles) + "; write .glb or .gltf, which hold each shape once";
+}
+
 GardenScene SceneAtLevel(const GardenScene& scene, std::size_t level) {
   GardenScene one;
   one.garden = scene.garden;
@@ -80,7 +92,7 @@ std::string WriteSceneFiles(const GardenScene& scene, const std::string& path, c
   const std::string ext = Extension(path);
   StagedFiles files;
   std::string error;
-  const GltfOptions gltf{.mipmaps = options.mipmaps, .compress = options.compress};
+  const GltfOptions gltf{.mipmaps = options.mipmaps, .compress = options.compress, .instancing = options.instancing};
   const auto encoding = [&options](const std::string& file) {
     if (options.progress) options.progress("encoding " + std::filesystem::path(file).filename().string(), 0, 0);
   };
@@ -113,9 +125,10 @@ std::string WriteSceneFiles(const GardenScene& scene, const std::string& path, c
     if (std::string e = CheckSceneExtension(path); !e.empty()) return e;
     if (options.levelFiles) return CheckLevelFiles(path);
     encoding(path);
-    error = files.Add(path, EncodeHtml(scene, options.pageTitle));
+    error = files.Add(path, EncodeHtml(scene, options.pageTitle, options.instancing));
   } else if (ext == ".obj") {
     if (options.compress) return CheckCompressed(path);
+    if (std::string e = CheckObjSize(scene); !e.empty()) return e;
     const std::filesystem::path output(path);
     const std::string stem = output.stem().string();
     encoding(path);

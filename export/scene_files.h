@@ -34,8 +34,19 @@ struct SceneFileOptions {
   // <stem>_LOD1 and <stem>_LOD2 (same extension) the lighter levels. OBJ
   // writes its levels this way anyway; a page cannot.
   bool levelFiles = false;
+  // Plants that share a mesh as instances of one node in glTF files and
+  // pages (GltfOptions::instancing).
+  bool instancing = true;
   ProgressReport progress{};  // told of each file encoded, when set
 };
+
+// OBJ has no instances: every plant's triangles are written out, those of
+// plants that share a shape too. A scene that would write more triangles
+// than this (a forest: a file of gigabytes that few programs open) is
+// refused, and glTF, which holds each shape once, is the way.
+inline constexpr std::uint64_t kMaxObjTriangles = 20'000'000;
+// Returns an empty string or the one-line refusal.
+std::string CheckObjSize(const GardenScene& scene);
 
 // Whether `path` can take one file per level (SceneFileOptions::levelFiles).
 // Returns an empty string or a one-line error.

@@ -54,6 +54,10 @@ int main(int argc, char** argv) {
                "compact glTF: quantized positions, normals and texture coordinates (KHR_mesh_quantization) "
                "packed with meshoptimizer (EXT_meshopt_compression), WebP textures (EXT_texture_webp); all three "
                "required, so the file opens only where they are read. A page is always compact");
+  bool noInstancing = false;
+  app.add_flag("--no-instancing", noInstancing,
+               "plants that grow the same shape get a node each that names their shared mesh, instead of one node "
+               "with an instance each (EXT_mesh_gpu_instancing), for importers that do not read instances");
   app.add_flag("--quiet", quiet, "no progress line on the terminal (shown for work longer than a second)");
   app.add_flag("--stats", stats, "print vertex and triangle counts, the time taken and the peak memory");
   app.add_option("output", output, "OUTPUT.glb, .gltf, .obj, .html or .garden");
@@ -78,6 +82,7 @@ int main(int argc, char** argv) {
 
   request.plant = options.plant;
   request.allLevels = allLevels;
+  fileOptions.instancing = !noInstancing;
   request.textureDir = TextureDirOf(options);
   if (std::string e = CheckSceneExtension(output); !e.empty()) return ToolFailure(app, e, kExitBadInput);
   if (std::error_code ec; !std::filesystem::is_directory(request.textureDir, ec)) {

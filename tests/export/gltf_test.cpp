@@ -11,6 +11,7 @@
 #include <cmath>
 #include <cstring>
 #include <filesystem>
+#include <map>
 #include <set>
 #include <span>
 #include <string>
@@ -20,6 +21,7 @@
 #include "export/gltf.h"
 #include "export/scene_files.h"
 #include "garden_fixture.h"
+#include "shared_garden.h"
 #include "json_read.h"
 #include "test_files.h"
 
@@ -750,6 +752,131 @@ TEST(ExportGltf, FloatTextReadsBackExactly) {
 // The Khronos validator, when node and the gltf-validator package are
 // installed (the build installs viewer/package.json's packages into
 // build/npm).
+// Where a file puts each plant: the world box of its level-0 mesh, by the
+// plant's name, through its node's placement or, for a node of instances,
+// each instance's (EXT_mesh_gpu_instancing, named in the node's extras).
+struct WorldBox {
+  std::array<double, 3> lo{1e30, 1e30, 1e30}, hi{-1e30, -1e30, -1e30};
+};
+
+std::array<double, 3> Placed(const std::array<double, 3>& t, const std::array<double, 4>& q,
+                             const std::array<double, 3>& s, std::array<double, 3> p) {
+  for (int i = 0; i < 3; ++i) p[i] *= s[i];
+  // p + 2 w (v x p) + 2 v x (v x p), v = (x, y, z)
+  const std::array<double, 3> v = {q[0], q[1], q[2]};
+  const auto cross = [](const std::array<double, 3>& a, const std::array<double, 3>& b) {
+    return std::array<double, 3>{a[1] * b[2] - a[2] * b[1], a[2] * b[0] - a[0] * b[2], a[0] * b[1] - a[1] * b[0]};
+  };
+  const auto c1 = cross(v, p);
+  const auto c2 = cross(v, c1);
+  for (int i = 0; i < 3; ++i) p[i] += 2 * q[3] * c1[i] + 2 * c2[i] + t[i];
+  return p;
+}
+
+std::map<std::string, WorldBox> PlantBoxes(const GltfFile& f) {
+  const Json& j = f.json;
+  std::map<std::string, WorldBox> boxes;
+  const auto numbers = [](const Json& node, const char* key, std::array<double, 4> fallback) {
+    if (node.Has(key)) {
+      for (std::size_t i = 0; i < node[key].Size(); ++i) fallback[i] = node[key][i].number;
+    }
+    return fallback;
+  };
+  for (const Json& index : j["scenes"][0]["nodes"].items) {
+    const Json& node = j["nodes"][index.Index()];
+    if (!node.Has("mesh")) continue;
+    // The mesh's points, as the viewer reads them (normalized codes / 65535).
+    std::vector<std::array<double, 3>> points;
+    for (const Json& prim : j["meshes"][node["mesh"].Index()]["primitives"].items) {
+      const Json& acc = j["accessors"][prim["attributes"]["POSITION"].Index()];
+      const double unit = acc.Has("normalized") ? 65535 : 1;
+      for (const auto& v : StoredValues(f, prim["attributes"]["POSITION"].Index())) {
+        points.push_back({v[0] / unit, v[1] / unit, v[2] / unit});
+      }
+    }
+    struct Instance {
+      std::string name;
+      std::array<double, 3> t, s;
+      std::array<double, 4> q;
+    };
+    std::vector<Instance> instances;
+    if (node.Has("extensions") && node["extensions"].Has("EXT_mesh_gpu_instancing")) {
+      const Json& a = node["extensions"]["EXT_mesh_gpu_instancing"]["attributes"];
+      const auto t = StoredValues(f, a["TRANSLATION"].Index()), r = StoredValues(f, a["ROTATION"].Index()),
+                 s = StoredValues(f, a["SCALE"].Index());
+      EXPECT_EQ(node["extras"]["instances"].Size(), t.size());
+      for (std::size_t i = 0; i < t.size(); ++i) {
+        instances.push_back({node["extras"]["instances"][i].text, {t[i][0], t[i][1], t[i][2]},
+                             {s[i][0], s[i][1], s[i][2]}, {r[i][0], r[i][1], r[i][2], r[i][3]}});
+      }
+    } else {
+      const auto t = numbers(node, "translation", {0, 0, 0, 0}), s = numbers(node, "scale", {1, 1, 1, 0});
+      instances.push_back({node["name"].text, {t[0], t[1], t[2]}, {s[0], s[1], s[2]}, numbers(node, "rotation", {0, 0, 0, 1})});
+    }
+    for (const Instance& in : instances) {
+      WorldBox& box = boxes[in.name];
+      for (const auto& p : points) {
+        const auto w = Placed(in.t, in.q, in.s, p);
+        for (int i = 0; i < 3; ++i) box.lo[i] = std::min(box.lo[i], w[i]), box.hi[i] = std::max(box.hi[i], w[i]);
+      }
+    }
+  }
+  return boxes;
+}
+
+// Plants that share a mesh become one node with an instance each (or,
+// without instancing, a node each naming the one mesh); either way every
+// plant stands where the scene puts it, in plain and compact files, and
+// the file holds each shape once.
+TEST(ExportGltf, PlantsOfOneShapeAreInstancesOfOneMesh) {
+  SceneRequest request;
+  request.garden = exporttest::SharedShapesGarden();
+  const GardenScene scene = exporttest::BuildScene(request);
+  std::map<std::string, WorldBox> expected;
+  for (const PlantMesh& plant : scene.plants) {
+    const double angle = plant.rotation * 3.14159265358979323846 / 360.0;
+    const std::array<double, 4> q = {0, std::sin(angle), 0, std::cos(angle)};
+    const std::array<double, 3> t = {plant.translation[0], plant.translation[1], plant.translation[2]};
+    const std::array<double, 3> s = {plant.scale, plant.scale, plant.scale};
+    WorldBox& box = expected[plant.name];
+    for (const MeshPart& part : scene.Level(plant, 0)) {
+      for (const auto& p : part.positions) {
+        const auto w = Placed(t, q, s, {p[0], p[1], p[2]});
+        for (int i = 0; i < 3; ++i) box.lo[i] = std::min(box.lo[i], w[i]), box.hi[i] = std::max(box.hi[i], w[i]);
+      }
+    }
+  }
+  const struct {
+    GltfOptions options;
+    double tolerance;  // of the plant's size
+  } cases[] = {{{}, 1e-5}, {{.instancing = false}, 1e-5}, {{.compress = true}, 1e-3},
+               {{.compress = true, .instancing = false}, 1e-3}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << "compress " << c.options.compress << " instancing " << c.options.instancing);
+    const GltfFile f = ReadGlb(EncodeGlb(scene, c.options));
+    // Six shapes: the pines of seed 5 once, everything else its own.
+    EXPECT_EQ(f.json["meshes"].Size(), 6u);
+    EXPECT_EQ(f.json["scenes"][0]["nodes"].Size(), c.options.instancing ? 6u : 8u);
+    bool required = false;
+    if (f.json.Has("extensionsRequired")) {
+      for (const Json& e : f.json["extensionsRequired"].items) required = required || e.text == "EXT_mesh_gpu_instancing";
+    }
+    EXPECT_EQ(required, c.options.instancing);
+    const std::map<std::string, WorldBox> boxes = PlantBoxes(f);
+    ASSERT_EQ(boxes.size(), expected.size());
+    for (const auto& [name, want] : expected) {
+      SCOPED_TRACE(name);
+      ASSERT_EQ(boxes.count(name), 1u);
+      const WorldBox& got = boxes.at(name);
+      const double size = std::max({want.hi[0] - want.lo[0], want.hi[1] - want.lo[1], want.hi[2] - want.lo[2]});
+      for (int i = 0; i < 3; ++i) {
+        EXPECT_NEAR(got.lo[i], want.lo[i], c.tolerance * size);
+        EXPECT_NEAR(got.hi[i], want.hi[i], c.tolerance * size);
+      }
+    }
+  }
+}
+
 TEST(ExportGltf, KhronosValidatorFindsNoIssues) {
   std::string modules = std::string(GARDEN_BINARY_DIR) + "/npm/node_modules";
   if (const char* dir = std::getenv("GLTF_VALIDATOR_DIR")) modules = dir;
@@ -769,7 +896,15 @@ TEST(ExportGltf, KhronosValidatorFindsNoIssues) {
   cane.plant = "Canna[0]";
   const std::string text = EncodeGltf(exporttest::BuildScene(cane));
   ASSERT_TRUE(WriteBytes(gltf, std::vector<std::uint8_t>(text.begin(), text.end())));
-  for (const std::string& file : {glb, gltf, lods, compact, compactLods}) {
+  // Instances, with levels, plain and compact.
+  SceneRequest shared;
+  shared.garden = exporttest::SharedShapesGarden();
+  shared.allLevels = true;
+  const GardenScene instances = exporttest::BuildScene(shared);
+  const std::string instanced = dir / "instances.glb", instancedCompact = dir / "instances_compact.glb";
+  ASSERT_TRUE(WriteBytes(instanced, EncodeGlb(instances)));
+  ASSERT_TRUE(WriteBytes(instancedCompact, EncodeGlb(instances, {.compress = true})));
+  for (const std::string& file : {glb, gltf, lods, compact, compactLods, instanced, instancedCompact}) {
     const std::string report = dir / "report.txt";
     const int status = std::system(("NODE_PATH='" + modules + "' node '" GARDEN_SOURCE_DIR
                                     "/tests/export/validate_gltf.js' '" + file + "' >'" + report + "' 2>&1")

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "export/obj.h"
+#include "export/scene_files.h"
 #include "garden_fixture.h"
 
 namespace {
@@ -136,6 +137,36 @@ TEST(ExportObj, ObjectsHoldThePlantsPlacedInTheGarden) {
     EXPECT_EQ(r.faces[f], (std::array<std::size_t, 3>{first.indices[3 * f], first.indices[3 * f + 1],
                                                       first.indices[3 * f + 2]}));
   }
+}
+
+// A forest of shared shapes would repeat every shape in an OBJ: above the
+// limit it is refused with the reason and nothing is written; at the limit
+// it passes.
+TEST(ExportObj, AForestAboveTheLimitIsRefused) {
+  const std::size_t perPlant = kMaxObjTriangles / 20;
+  GardenScene scene;
+  PlantMesh first;
+  first.name = "pine 0";
+  MeshPart& part = first.parts.emplace_back();
+  part.positions = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}};
+  part.normals.assign(3, {0, 0, 1});
+  part.texcoords.assign(3, {0, 0});
+  part.indices.resize(perPlant * 3);
+  for (std::size_t i = 0; i < part.indices.size(); ++i) part.indices[i] = static_cast<std::uint32_t>(i % 3);
+  scene.plants.push_back(first);
+  for (int i = 1; i < 20; ++i) {
+    PlantMesh more;
+    more.name = "pine " + std::to_string(i);
+    more.sameAs = 0;
+    scene.plants.push_back(more);
+  }
+  EXPECT_EQ(CheckObjSize(scene), "");
+  scene.plants.push_back(scene.plants.back());
+  exporttest::ScratchDir dir("obj-limit");
+  EXPECT_EQ(WriteSceneFiles(scene, dir / "forest.obj"),
+            "an OBJ file repeats the triangles of every plant: this one would hold 21000000, more than "
+            "20000000; write .glb or .gltf, which hold each shape once");
+  EXPECT_TRUE(dir.Files().empty());
 }
 
 TEST(ExportObj, MaterialsNameTheirTexturesAndCutOuts) {

@@ -16,11 +16,13 @@
 #include "export/folders.h"
 #include "export/scene.h"
 #include "export/tool_options.h"
+#include "plants/detail.h"
 #include "platform/headless.h"
 #include "render/glcapture.h"
 #include "render/glstate.h"
 #include "render/random.h"
 #include "garden_fixture.h"
+#include "shared_garden.h"
 #include "test_files.h"
 #include "textures/bmp_texture.h"
 #include "textures/tga_texture.h"
@@ -217,6 +219,51 @@ TEST(ExportScene, OnePlantIsTheGardensPlantAtTheOrigin) {
     b.plants = {whole};
     EXPECT_EQ(AllPositions(a), AllPositions(b));
   }
+}
+
+// Plants with the same kind, arguments and seed of their own are meshed
+// once: the later ones name the first and hold nothing, at every level, and
+// have exactly the meshes the plant grows alone. Anything else keeps its
+// own meshes.
+TEST(ExportScene, PlantsOfOneShapeShareTheirMeshes) {
+  SceneRequest request;
+  request.garden = exporttest::SharedShapesGarden();
+  request.allLevels = true;
+  const GardenScene scene = Scene(request);
+  ASSERT_EQ(scene.plants.size(), 8u);
+  const std::vector<std::size_t> expected = {kOwnMeshes, kOwnMeshes, 0, 0, kOwnMeshes, kOwnMeshes, kOwnMeshes,
+                                             kOwnMeshes};
+  for (std::size_t i = 0; i < scene.plants.size(); ++i) {
+    SCOPED_TRACE(scene.plants[i].name);
+    const PlantMesh& plant = scene.plants[i];
+    EXPECT_EQ(plant.sameAs, expected[i]);
+    if (plant.sameAs != kOwnMeshes) {
+      EXPECT_TRUE(plant.parts.empty());
+      EXPECT_TRUE(plant.lower.empty());
+    }
+  }
+  for (std::size_t i : {2u, 3u}) {
+    SCOPED_TRACE(scene.plants[i].name);
+    SceneRequest alone = request;
+    alone.plant = scene.plants[i].name;
+    const GardenScene one = Scene(alone);
+    for (std::size_t level = 0; level < kDetailLevels; ++level) {
+      const std::vector<MeshPart>& shared = scene.Level(scene.plants[i], level);
+      const std::vector<MeshPart>& own = one.Level(one.plants[0], level);
+      ASSERT_EQ(shared.size(), own.size());
+      for (std::size_t k = 0; k < own.size(); ++k) {
+        EXPECT_EQ(shared[k].positions, own[k].positions) << "level " << level;
+        EXPECT_EQ(shared[k].indices, own[k].indices) << "level " << level;
+      }
+    }
+  }
+  // The totals count every plant, as the garden draws them.
+  std::uint64_t triangles = 0;
+  for (const PlantMesh& plant : scene.plants) {
+    for (const MeshPart& part : scene.Level(plant, 0)) triangles += part.indices.size() / 3;
+  }
+  EXPECT_EQ(SceneTriangleCount(scene), triangles);
+  EXPECT_GT(triangles, 0u);
 }
 
 TEST(ExportScene, QualityAndLevelsRebuildOnePlant) {
