@@ -68,27 +68,70 @@ void SetClientState(GLenum array, bool on) {
   else SetError(GL_INVALID_ENUM);
 }
 
+namespace {
+
+// The glNormal3f, glTexCoord2f and glVertex3f of array element `i`; false
+// when the vertex lies outside its buffer.
+bool EmitElement(GLint i) {
+  auto emit = [&](const ClientArray& arr, Op op, int wanted) {
+    const std::uint8_t* p = Element(arr, i);
+    if (!p) return false;
+    double v[3]{0, 0, 0};
+    const int comp = ArrayTypeSize(arr.type);
+    for (int k = 0; k < std::min(arr.size, wanted); ++k) v[k] = ReadComponent(p + k * comp, arr.type);
+    Issue(op, v, wanted, false);
+    return true;
+  };
+  if (g.normalArray.enabled && g.normalArray.size == 3) emit(g.normalArray, Op::glNormal3f, 3);
+  if (g.texCoordArray.enabled) emit(g.texCoordArray, Op::glTexCoord2f, 2);
+  return emit(g.vertexArray, Op::glVertex3f, 3);
+}
+
+bool VertexArrayReady() { return g.vertexArray.enabled && (g.vertexArray.pointer || g.vertexArray.buffer != 0); }
+
+}  // namespace
+
 // glDrawArrays is the glBegin/glEnd sequence the arrays describe; GL reads
 // the arrays when the call is compiled, so a list keeps the vertices.
 void DrawArrays(GLenum mode, GLint first, GLsizei count) {
   if (count < 0 || first < 0) return SetError(GL_INVALID_VALUE);
   if (mode > GL_POLYGON) return SetError(GL_INVALID_ENUM);
-  if (!g.vertexArray.enabled || (!g.vertexArray.pointer && g.vertexArray.buffer == 0)) return;
+  if (!VertexArrayReady()) return;
   const double mode_[]{static_cast<double>(mode)};
   Issue(Op::glBegin, mode_, 1, false);
   for (GLint i = first; i < first + count; ++i) {
-    auto emit = [&](const ClientArray& arr, Op op, int wanted) {
-      const std::uint8_t* p = Element(arr, i);
-      if (!p) return false;
-      double v[3]{0, 0, 0};
-      const int comp = ArrayTypeSize(arr.type);
-      for (int k = 0; k < std::min(arr.size, wanted); ++k) v[k] = ReadComponent(p + k * comp, arr.type);
-      Issue(op, v, wanted, false);
-      return true;
-    };
-    if (g.normalArray.enabled && g.normalArray.size == 3) emit(g.normalArray, Op::glNormal3f, 3);
-    if (g.texCoordArray.enabled) emit(g.texCoordArray, Op::glTexCoord2f, 2);
-    if (!emit(g.vertexArray, Op::glVertex3f, 3)) {
+    if (!EmitElement(i)) {
+      SetError(GL_INVALID_OPERATION);
+      break;
+    }
+  }
+  Issue(Op::glEnd, nullptr, 0, false);
+}
+
+void DrawElements(GLenum mode, GLsizei count, GLenum type, const void* indices) {
+  if (count < 0) return SetError(GL_INVALID_VALUE);
+  if (mode > GL_POLYGON) return SetError(GL_INVALID_ENUM);
+  const std::size_t size = type == GL_UNSIGNED_BYTE ? 1 : type == GL_UNSIGNED_SHORT ? 2 : type == GL_UNSIGNED_INT ? 4 : 0;
+  if (size == 0) return SetError(GL_INVALID_ENUM);
+  if (!VertexArrayReady()) return;
+  // The indices: in the bound element buffer (`indices` an offset), or in
+  // the program's memory.
+  const std::uint8_t* list = static_cast<const std::uint8_t*>(indices);
+  if (g.elementBuffer != 0) {
+    const auto it = g.buffers.find(g.elementBuffer);
+    const auto offset = reinterpret_cast<std::uintptr_t>(indices);
+    if (it == g.buffers.end() || offset + size * static_cast<std::size_t>(count) > it->second.size()) {
+      return SetError(GL_INVALID_OPERATION);
+    }
+    list = it->second.data() + offset;
+  }
+  if (!list) return;
+  const double mode_[]{static_cast<double>(mode)};
+  Issue(Op::glBegin, mode_, 1, false);
+  for (GLsizei k = 0; k < count; ++k) {
+    std::uint32_t index = 0;
+    std::memcpy(&index, list + static_cast<std::size_t>(k) * size, size);  // little-endian
+    if (!EmitElement(static_cast<GLint>(index))) {
       SetError(GL_INVALID_OPERATION);
       break;
     }

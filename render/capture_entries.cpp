@@ -304,6 +304,12 @@ void glDrawArrays(GLenum mode, GLint first, GLsizei count) {
   DrawArrays(mode, first, count);
 }
 
+void glDrawElements(GLenum mode, GLsizei count, GLenum type, const GLvoid* indices) {
+  const double a[]{static_cast<double>(mode), static_cast<double>(count), static_cast<double>(type)};
+  LogCall(Op::glDrawElements, a, 3, g.compiling);
+  DrawElements(mode, count, type, indices);
+}
+
 void glGenBuffers(GLsizei n, GLuint* names) {
   if (n < 0) SetError(GL_INVALID_VALUE);
   for (GLsizei i = 0; names && i < n; ++i) {

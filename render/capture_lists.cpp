@@ -273,7 +273,7 @@ void Execute(Op op, const double* a, int n, const std::vector<std::uint8_t>* ima
     case Op::glGetFloatv: case Op::glGetIntegerv: case Op::glGetDoublev: case Op::glGetBooleanv:
     case Op::glGetString: case Op::glGetError: case Op::glReadPixels: case Op::glCopyTexSubImage2D: case Op::glFinish: case Op::glFlush:
     case Op::glEnableClientState: case Op::glDisableClientState: case Op::glVertexPointer:
-    case Op::glNormalPointer: case Op::glTexCoordPointer: case Op::glDrawArrays: case Op::glGenBuffers:
+    case Op::glNormalPointer: case Op::glTexCoordPointer: case Op::glDrawArrays: case Op::glDrawElements: case Op::glGenBuffers:
     case Op::glDeleteBuffers: case Op::glBindBuffer: case Op::glBufferData: case Op::gluBuild2DMipmaps:
     case Op::Count:
       return;

@@ -315,6 +315,9 @@ void GetInto(GLenum pname, T* out);
 void SetPointer(ClientArray& arr, GLint minSize, GLint size, GLenum type, GLsizei stride, const void* pointer);
 void SetClientState(GLenum array, bool on);
 void DrawArrays(GLenum mode, GLint first, GLsizei count);
+// glDrawElements: the same for the vertices the index list names, read
+// from the element array buffer when one is bound.
+void DrawElements(GLenum mode, GLsizei count, GLenum type, const void* indices);
 
 // ---------------------------------------------------------------------------
 // The entry points (render/capture_entries.cpp).

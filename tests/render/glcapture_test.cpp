@@ -699,6 +699,62 @@ TEST_F(GLCapture, DrawArraysEmitsTheArraysAndIsCompiledByValue) {
   EXPECT_EQ(CapturedVertices()[1].nz, 1);
 }
 
+// glDrawElements emits the vertices its indices name, from buffer objects
+// (offsets) or from memory, in each index type; an index list reaching past
+// its buffer is an invalid operation that draws nothing.
+TEST_F(GLCapture, DrawElementsEmitsTheIndexedVertices) {
+  const std::vector<float> vertices{0, 0, 0, 0, 0, 1, 0, 0,   // x y z  nx ny nz  s t
+                                    1, 0, 0, 0, 0, 1, 1, 0,
+                                    0, 1, 0, 0, 0, 1, 0, 1,
+                                    1, 1, 0, 0, 0, 1, 1, 1};
+  const std::vector<std::uint16_t> shorts{0, 1, 3, 0, 3, 2};
+  GLuint buffers[2];
+  glGenBuffers(2, buffers);
+  glBindBuffer(GL_ARRAY_BUFFER, buffers[0]);
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size() * 4), vertices.data(), GL_STATIC_DRAW);
+  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, buffers[1]);
+  glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(shorts.size() * 2), shorts.data(), GL_STATIC_DRAW);
+  glEnableClientState(GL_VERTEX_ARRAY);
+  glEnableClientState(GL_NORMAL_ARRAY);
+  glEnableClientState(GL_TEXTURE_COORD_ARRAY);
+  glVertexPointer(3, GL_FLOAT, 32, reinterpret_cast<const GLvoid*>(0));
+  glNormalPointer(GL_FLOAT, 32, reinterpret_cast<const GLvoid*>(12));
+  glTexCoordPointer(2, GL_FLOAT, 32, reinterpret_cast<const GLvoid*>(24));
+
+  // The second triangle alone, by its offset in the element buffer.
+  glDrawElements(GL_TRIANGLES, 3, GL_UNSIGNED_SHORT, reinterpret_cast<const GLvoid*>(6));
+  ASSERT_EQ(CapturedVertices().size(), 3u);
+  EXPECT_EQ(CapturedVertices()[1].x, 1);
+  EXPECT_EQ(CapturedVertices()[1].y, 1);
+  EXPECT_EQ(CapturedVertices()[1].t, 1);
+  EXPECT_EQ(CapturedVertices()[2].y, 1);
+  EXPECT_EQ(glGetError(), GL_NO_ERROR);
+
+  // Past the end of the element buffer: nothing drawn.
+  ClearCapturedGeometry();
+  glDrawElements(GL_TRIANGLES, 6, GL_UNSIGNED_SHORT, reinterpret_cast<const GLvoid*>(6));
+  EXPECT_TRUE(CapturedVertices().empty());
+  EXPECT_EQ(glGetError(), GL_INVALID_OPERATION);
+
+  // Indices in memory, bytes and ints alike.
+  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
+  const std::uint8_t bytes[] = {3, 2, 1};
+  const std::uint32_t ints[] = {3, 2, 1};
+  for (auto [type, data] : {std::pair{GL_UNSIGNED_BYTE, static_cast<const void*>(bytes)},
+                            std::pair{GL_UNSIGNED_INT, static_cast<const void*>(ints)}}) {
+    ClearCapturedGeometry();
+    glDrawElements(GL_TRIANGLES, 3, type, data);
+    ASSERT_EQ(CapturedVertices().size(), 3u);
+    EXPECT_EQ(CapturedVertices()[0].x, 1);
+    EXPECT_EQ(CapturedVertices()[0].y, 1);
+    EXPECT_EQ(CapturedVertices()[2].x, 1);
+    EXPECT_EQ(CapturedVertices()[2].y, 0);
+  }
+  glDrawElements(GL_TRIANGLES, 3, GL_FLOAT, ints);
+  EXPECT_EQ(glGetError(), GL_INVALID_ENUM);
+  glBindBuffer(GL_ARRAY_BUFFER, 0);
+}
+
 TEST_F(GLCapture, ArbitraryCallSequencesKeepTheStateWithinGLLimits) {
   // Misuse of every kind (unbalanced stacks and lists, calls inside
   // glBegin, bad enums, self-calling lists) must leave the capture usable;
