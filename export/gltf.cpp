@@ -19,6 +19,7 @@
 
 #include "document/garden_file.h"
 #include "export/webp.h"
+#include "plants/detail.h"
 
 namespace {
 
@@ -339,10 +340,9 @@ std::string JoinArray(const std::vector<T>& items) {
   return s + "]";
 }
 
-// Screen coverage below which a viewer switches from a level to the next
-// lighter one (MSFT_screencoverage: the share of the screen the node's
-// bounds cover); the lightest level is never dropped.
-constexpr std::array<float, 3> kScreenCoverage = {0.1f, 0.025f, 0.0f};
+// MSFT_screencoverage: the share of the screen a node's bounds cover below
+// which a viewer switches to the next lighter level.
+constexpr std::array<float, kDetailLevels> kScreenCoverage = kDetailCoverage;
 
 // A file's JSON and its buffer 0. The JSON stops inside buffer 0's object,
 // after its byte length: the caller adds the uri or not, then `closing`

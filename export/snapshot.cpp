@@ -73,7 +73,7 @@ std::string RenderSnapshot(const SnapshotRequest& request, RgbaImage& image) {
     if (request.progress) request.progress("growing the plants", 0, 0);
     error = InFolder(request.textureDir, [&] {
       OpenGL_Texture();
-      grown = GrowGarden(request.garden, grow);
+      if (!request.drawContents) grown = GrowGarden(request.garden, grow);
     });
     if (request.progress) request.progress("drawing", 0, 0);
 
@@ -84,7 +84,9 @@ std::string RenderSnapshot(const SnapshotRequest& request, RgbaImage& image) {
       // The demo's frame: clear, draw; the frame is read before any swap.
       glClear(GL_COLOR_BUFFER_BIT);
       DrawGardenView();
-      if (grow.only) {
+      if (request.drawContents) {
+        request.drawContents();
+      } else if (grow.only) {
         glCallList(grown.plants[*grow.only].list);
       } else {
         DrawGardenContents(request.garden, grown.Lists());

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "app/garden.h"
@@ -23,6 +24,10 @@ struct SnapshotRequest {
   std::string textureDir;        // folder holding the texture files
   std::string plant;  // a plant's label: that plant alone at the origin, no ground; empty: the garden
   ProgressReport progress{};  // told of each step, when set
+  // When set, draws the garden's contents in place of its display lists,
+  // under the frame's view and light, in the frame's GL context (whatever
+  // it makes there must be gone when it returns); the lists are not grown.
+  std::function<void()> drawContents;
 };
 
 // Renders the frame into `image` (opaque RGBA, top row first). Returns an

@@ -18,6 +18,7 @@
 // back, so it never changes the draws of anything built before or after.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <vector>
@@ -26,6 +27,12 @@
 #include "render/random.h"
 
 inline constexpr std::int32_t kDetailLevels = 3;
+
+// The share of the screen a plant's bounds cover below which each level
+// gives way to the next lighter one; the lightest is never left. Exported
+// files carry these as their screen-coverage hints, and the programs that
+// pick a level per plant switch at them.
+inline constexpr std::array<float, kDetailLevels> kDetailCoverage = {0.1f, 0.025f, 0.0f};
 
 // The level of the body being recorded now: 0 except inside
 // RecordDetailLevel.
