@@ -23,6 +23,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <optional>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -32,8 +33,11 @@
 #include "app/frame.h"
 #include "app/garden.h"
 #include "app/grow.h"
+#include "app/peak_memory.h"
 #include "app/setup.h"
 #include "document/garden_file.h"
+#include "export/scene.h"
+#include "forest/forest_view.h"
 #include "platform/headless.h"
 #include "plants/detail.h"
 #include "platform/offscreen_gl.h"
@@ -369,6 +373,76 @@ bool BenchMesa(int runs, int frames, std::map<GroupKey, Group>& groups, MesaResu
   return true;
 }
 
+// --- Forests: the garden from vertex buffers ------------------------------------
+
+// The measured garden built as meshes at every level through the capture,
+// then drawn on Mesa at the start view: from its display lists as the demo
+// draws, and from vertex buffers (ForestView) at level 0, at level 2 and at
+// the level each plant's size asks for. Prints one line or, with `json`, a
+// JSON object on standard output.
+int BenchForest(int frames, bool json) {
+  const Garden& garden = Measured().garden;
+  SceneRequest request;
+  request.garden = garden;
+  request.allLevels = true;
+  request.textureDir = ".";
+  GardenScene scene;
+  const double t0 = Now();
+  if (const std::string e = BuildGardenScene(request, scene); !e.empty()) {
+    std::fprintf(stderr, "garden_bench: %s\n", e.c_str());
+    return 1;
+  }
+  const double buildMs = (Now() - t0) * 1e3;
+
+  std::string error;
+  if (const std::string bind = BindGL(); !bind.empty() || !OpenOffscreenGL(kWidth, kHeight, error)) {
+    std::fprintf(stderr, "%s%s\n", bind.c_str(), error.c_str());
+    return 1;
+  }
+  FreshGarden();
+  const double t1 = Now();
+  GrowMeasuredGarden();
+  glFinish();
+  const double listBuildMs = (Now() - t1) * 1e3;
+  const double t2 = Now();
+  std::optional<ForestView> forest(std::in_place, scene);
+  glFinish();
+  const double uploadMs = (Now() - t2) * 1e3;
+
+  ForestView::FrameStats bySize, lightest;
+  const auto drawForest = [&forest](std::int32_t level, ForestView::FrameStats* stats) {
+    DrawGardenView();
+    const ForestView::FrameStats s = forest->Draw(level);
+    if (stats) *stats = s;
+  };
+  const auto [listMs, level0Ms] = FrameMedians(frames, [] { DrawMeasuredFrame(); }, [&] { drawForest(0, nullptr); });
+  const auto [level2Ms, bySizeMs] =
+      FrameMedians(frames, [&] { drawForest(2, &lightest); }, [&] { drawForest(-1, &bySize); });
+  const double peakMb = static_cast<double>(PeakResidentBytes()) / 1e6;
+  forest.reset();
+  CloseOffscreenGL();
+  UnbindGL();
+
+  if (json) {
+    std::printf(
+        "{\"plants\": %zu, \"build_ms\": %.1f, \"list_build_ms\": %.1f, \"upload_ms\": %.1f, "
+        "\"list_frame_ms\": %.2f, \"level0_frame_ms\": %.2f, \"level2_frame_ms\": %.2f, "
+        "\"frame_ms\": %.2f, \"draws\": %zu, \"plants_drawn\": %zu, \"levels\": [%zu, %zu, %zu], "
+        "\"triangles\": %llu, \"peak_memory_mb\": %.1f}\n",
+        garden.plants.size(), buildMs, listBuildMs, uploadMs, listMs, level0Ms, level2Ms, bySizeMs, bySize.draws,
+        bySize.plants, bySize.atLevel[0], bySize.atLevel[1], bySize.atLevel[2],
+        static_cast<unsigned long long>(bySize.triangles), peakMb);
+  } else {
+    std::printf("%zu plants: meshes built in %.1f ms (lists %.1f ms, buffers %.1f ms); frame from lists %.2f ms, "
+                "from buffers at level 0 %.2f ms, at level 2 %.2f ms (%.3f of level 0), by size %.2f ms "
+                "(%zu draws, %zu plants at levels %zu/%zu/%zu, %llu triangles); peak memory %.1f MB\n",
+                garden.plants.size(), buildMs, listBuildMs, uploadMs, listMs, level0Ms, level2Ms, level2Ms / level0Ms,
+                bySizeMs, bySize.draws, bySize.plants, bySize.atLevel[0], bySize.atLevel[1], bySize.atLevel[2],
+                static_cast<unsigned long long>(bySize.triangles), peakMb);
+  }
+  return 0;
+}
+
 // --- The demo process -----------------------------------------------------------
 
 // Child mode: the demo on the headless backend with a real Mesa context.
@@ -512,7 +586,7 @@ std::string Escape(const std::string& s) {
 int main(int argc, char** argv) {
   std::string out = "../bench/bench.json";
   int frames = 200, runs = 9;
-  bool levelsOnly = false;
+  bool levelsOnly = false, forest = false, jsonLine = false;
   for (int i = 1; i < argc; ++i) {
     const std::string a = argv[i];
     if (a == "--child" && i + 1 < argc) {
@@ -521,6 +595,14 @@ int main(int argc, char** argv) {
     }
     if (a == "--levels") {  // the levels of detail alone, on Mesa
       levelsOnly = true;
+      continue;
+    }
+    if (a == "--forest") {  // the garden from vertex buffers, per-plant levels
+      forest = true;
+      continue;
+    }
+    if (a == "--json") {
+      jsonLine = true;
       continue;
     }
     if (a == "--xvfb") {  // the frame rate in Xvfb alone
@@ -544,10 +626,16 @@ int main(int argc, char** argv) {
       std::fprintf(stderr,
                    "usage: garden_bench [--garden FILE] [--out FILE] [--frames N] [--runs N]\n"
                    "       garden_bench [--garden FILE] --levels [--frames N] [--runs N]\n"
+                   "       garden_bench [--garden FILE] --forest [--json] [--frames N]\n"
                    "       garden_bench --xvfb\n"
                    "Run it from the folder with the texture files (build/run).\n");
       return 2;
     }
+  }
+  if (forest) {
+    MaskFloatingPointExceptions();
+    UseHeadlessPlatform(1024, 768);
+    return BenchForest(frames, jsonLine);
   }
   if (levelsOnly) {
     MaskFloatingPointExceptions();
