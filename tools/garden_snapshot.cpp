@@ -12,9 +12,11 @@
 #include <vector>
 
 #include "export/numbers.h"
+#include "export/scene.h"
 #include "export/snapshot.h"
 #include "export/staged_files.h"
 #include "export/tool_options.h"
+#include "forest/forest_view.h"
 
 int main(int argc, char** argv) {
   CLI::App app{"Renders one frame of a garden offscreen and writes it as a PNG.", "garden_snapshot"};
@@ -36,6 +38,11 @@ int main(int argc, char** argv) {
   app.add_option("--yrot", request.yrot, "YRot, the camera's turn about y in degrees (default 0)")
       ->check(FiniteNumber());
   app.add_option("--depth", request.depth, "Depth, the camera's distance term (default 0)")->check(FiniteNumber());
+  bool forest = false;
+  app.add_flag("--forest", forest,
+               "draw from vertex buffers, each plant at the level of detail its size in the picture asks for (the "
+               "lighter levels far away), as forests of thousands of plants are drawn; by default every plant is "
+               "drawn from its display list at the garden's level, as the demo draws");
   app.add_flag("--quiet", quiet, "no progress line on the terminal (shown for work longer than a second)");
   app.add_option("output", output, "OUTPUT.png");
   if (std::optional<int> code = ParseToolOptions(app, argc, argv)) return *code;
@@ -63,8 +70,24 @@ int main(int argc, char** argv) {
 
   TerminalProgress progress("garden_snapshot", stderr, !quiet && TerminalProgress::StderrIsTerminal());
   request.progress = progress.Callback();
+  std::string error;
+  GardenScene scene;
+  if (forest) {
+    SceneRequest meshes;
+    meshes.garden = request.garden;
+    meshes.garden.lod = 0;
+    meshes.plant = request.plant;
+    meshes.textureDir = request.textureDir;
+    meshes.allLevels = true;
+    meshes.progress = request.progress;
+    error = BuildGardenScene(meshes, scene);
+    request.drawContents = [&scene] {
+      ForestView view(scene);
+      view.Draw();
+    };
+  }
   RgbaImage image;
-  std::string error = RenderSnapshot(request, image);
+  if (error.empty()) error = RenderSnapshot(request, image);
   if (error.empty()) {
     progress.Report("writing " + std::filesystem::path(output).filename().string(), 0, 0);
     StagedFiles png;
