@@ -234,14 +234,12 @@ std::string ValidateScatter(const GardenScatter& scatter, const std::string& pat
   if (scatter.count && scatter.density) return path + ".density: a scatter takes a count or a density, not both";
   if (!scatter.count && !scatter.density) return path + ".count: missing (a scatter takes a count or a density)";
   if (scatter.count) {
-    if (std::string e = CheckRange(path + ".count", *scatter.count, 0, static_cast<double>(kMaxPlants)); !e.empty()) {
-      return e;
+    if (std::string e = CheckRange(path + ".count", *scatter.count, 0, INFINITY); !e.empty()) return e;
+    if (static_cast<std::size_t>(*scatter.count) > kMaxPlants) {
+      return path + ".count: " + std::to_string(*scatter.count) + " is above " + std::to_string(kMaxPlants);
     }
   } else {
-    if (std::string e = CheckRange(path + ".density", *scatter.density, 0, static_cast<double>(kMaxPlants));
-        !e.empty()) {
-      return e;
-    }
+    if (std::string e = CheckRange(path + ".density", *scatter.density, 0, INFINITY); !e.empty()) return e;
     if (const double n = ScatterTarget(scatter); n > static_cast<double>(kMaxPlants)) {
       return path + ".density: " + Number(*scatter.density) + " per square unit over " +
              Number(AreaSize(scatter.area)) + " square units is " + Whole(n) + " plants, more than " +
