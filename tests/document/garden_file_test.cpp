@@ -62,7 +62,7 @@ class TempDir {
 const std::string kGardens = GARDEN_SOURCE_DIR "/gardens/";
 
 TEST(ShippedGardens, LoadAndSaveGiveTheSameBytes) {
-  for (const char* name : {"demo.garden", "grove-100.garden"}) {
+  for (const char* name : {"demo.garden", "grove-100.garden", "forest-1000.garden", "forest-10000.garden"}) {
     SCOPED_TRACE(name);
     Garden garden;
     ASSERT_EQ(LoadGardenFile(kGardens + name, garden), "");

@@ -240,4 +240,35 @@ TEST(ScatterFile, RefusesBadScattersWithOneLineSayingWhereAndWhy) {
   }
 }
 
+// The forests: one scatter of every kind, eight variants each, all of its
+// plants placed on the ground, small enough to grow at once.
+TEST(ShippedForests, EveryKindInEightVariantsOnTheGround) {
+  for (const auto& [name, count] : std::map<std::string, std::size_t>{{"forest-1000.garden", 1000},
+                                                                       {"forest-10000.garden", 10000}}) {
+    SCOPED_TRACE(name);
+    Garden forest;
+    ASSERT_EQ(LoadGardenFile(kGardens + name, forest), "");
+    ASSERT_EQ(forest.scatters.size(), 1u);
+    const GardenScatter& s = forest.scatters[0];
+    EXPECT_EQ(s.count, static_cast<std::int32_t>(count));
+    EXPECT_EQ(s.variants, 8);
+    std::set<std::string> kinds;
+    for (const ScatterKind& k : s.kinds) {
+      kinds.insert(k.kind);
+      EXPECT_LE(k.quality, 6) << k.kind;
+    }
+    EXPECT_EQ(kinds.size(), PlantKinds().size());
+
+    const ScatterExpansion e = ExpandScatters(forest);
+    EXPECT_EQ(e.scatters[0].placed, count) << "the area holds them all at its spacing";
+    std::map<std::string, std::set<std::int32_t>> seeds;
+    const float half = forest.ground.size / 2;
+    for (const GardenPlant& p : e.garden.plants) {
+      seeds[p.kind].insert(*p.seed);
+      ASSERT_TRUE(std::abs(p.position[0]) <= half && std::abs(p.position[2]) <= half) << p.name;
+    }
+    for (const auto& [kind, set] : seeds) EXPECT_EQ(set.size(), 8u) << kind;
+  }
+}
+
 }  // namespace
