@@ -1,8 +1,9 @@
 #include "app/garden.h"
 
 #include <charconv>
-#include <cstdio>
 #include <cmath>
+#include <cstdio>
+#include <limits>
 
 #include "app/plant_kinds.h"
 #include "app/scatter.h"
@@ -66,6 +67,9 @@ std::string CheckRange(const std::string& path, double v, double lo, double hi) 
   if (v > hi) return path + ": " + Number(v) + " is above " + Number(hi);
   return {};
 }
+
+// The upper end of a range that has none.
+constexpr double kUnbounded = std::numeric_limits<double>::infinity();
 
 // A scale: above 0 and at most kMaxScale.
 std::string CheckScale(const std::string& path, float scale) {
@@ -234,12 +238,12 @@ std::string ValidateScatter(const GardenScatter& scatter, const std::string& pat
   if (scatter.count && scatter.density) return path + ".density: a scatter takes a count or a density, not both";
   if (!scatter.count && !scatter.density) return path + ".count: missing (a scatter takes a count or a density)";
   if (scatter.count) {
-    if (std::string e = CheckRange(path + ".count", *scatter.count, 0, INFINITY); !e.empty()) return e;
+    if (std::string e = CheckRange(path + ".count", *scatter.count, 0, kUnbounded); !e.empty()) return e;
     if (static_cast<std::size_t>(*scatter.count) > kMaxPlants) {
       return path + ".count: " + std::to_string(*scatter.count) + " is above " + std::to_string(kMaxPlants);
     }
   } else {
-    if (std::string e = CheckRange(path + ".density", *scatter.density, 0, INFINITY); !e.empty()) return e;
+    if (std::string e = CheckRange(path + ".density", *scatter.density, 0, kUnbounded); !e.empty()) return e;
     if (const double n = ScatterTarget(scatter); n > static_cast<double>(kMaxPlants)) {
       return path + ".density: " + Number(*scatter.density) + " per square unit over " +
              Number(AreaSize(scatter.area)) + " square units is " + Whole(n) + " plants, more than " +
@@ -276,7 +280,8 @@ std::string ValidateGarden(const Garden& garden) {
     if (std::string e = ValidateScatter(garden.scatters[i], path); !e.empty()) return e;
     total += ScatterTarget(garden.scatters[i]);
     if (total > static_cast<double>(kMaxPlants)) {
-      return path + ": brings the garden to " + std::to_string(static_cast<std::uint64_t>(total)) + " plants, more than " + std::to_string(kMaxPlants);
+      return path + ": brings the garden to " + std::to_string(static_cast<std::uint64_t>(total)) +
+             " plants, more than " + std::to_string(kMaxPlants);
     }
   }
   return {};

@@ -221,7 +221,9 @@ int main(int argc, char** argv) {
     }
     made += grown.plants[i].lists;
     // A plant that shares an earlier plant's list runs that plant's lists.
-    if (const auto [it, first] = maker.try_emplace(grown.plants[i].list, i); !first) row.labels = rows[it->second].labels;
+    if (const auto [it, first] = maker.try_emplace(grown.plants[i].list, i); !first) {
+      row.labels = rows[it->second].labels;
+    }
     rows.push_back(std::move(row));
   }
   SetCaptureGeometry(true);

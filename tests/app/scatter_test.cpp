@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <limits>
 #include <map>
 #include <numbers>
 #include <set>
@@ -44,7 +45,7 @@ double ClosestPair(const std::vector<GardenPlant>& plants, double reach) {
   std::vector<std::array<double, 2>> feet;
   for (const GardenPlant& p : plants) feet.push_back({p.position[0], p.position[2]});
   std::sort(feet.begin(), feet.end());
-  double closest = INFINITY;
+  double closest = std::numeric_limits<double>::infinity();
   for (std::size_t i = 0; i < feet.size(); ++i) {
     for (std::size_t j = i + 1; j < feet.size() && feet[j][0] - feet[i][0] < reach; ++j) {
       closest = std::min(closest, std::hypot(feet[j][0] - feet[i][0], feet[j][1] - feet[i][1]));
@@ -326,7 +327,8 @@ TEST(ScatterValidation, NamesTheFieldAndWhy) {
        "grass, cane)"},
       {"a kind twice", [](GardenScatter& s) { s.kinds.push_back(Kind("fig")); },
        "scatters[0].kinds[3].kind: 'fig' is already scatters[0].kinds[1]"},
-      {"a weight of 0", [](GardenScatter& s) { s.kinds[0].weight = 0; }, "scatters[0].kinds[0].weight: 0 is not above 0"},
+      {"a weight of 0", [](GardenScatter& s) { s.kinds[0].weight = 0; },
+       "scatters[0].kinds[0].weight: 0 is not above 0"},
       {"levels for grass", [](GardenScatter& s) { s.kinds[2].levels = 3; },
        "scatters[0].kinds[2].levels: a grass has no levels"},
       {"too many levels", [](GardenScatter& s) { s.kinds[0].levels = 8; }, "scatters[0].kinds[0].levels: 8 is above 7"},
@@ -346,7 +348,8 @@ TEST(ScatterValidation, NamesTheFieldAndWhy) {
       {"a negative spacing", [](GardenScatter& s) { s.spacing = -1; }, "scatters[0].spacing: -1 is below 0"},
       {"rotation backwards", [](GardenScatter& s) { s.rotation = {90, 45}; },
        "scatters[0].rotation: low 90 is above high 45"},
-      {"rotation too far", [](GardenScatter& s) { s.rotation = {0, 400}; }, "scatters[0].rotation[1]: 400 is above 360"},
+      {"rotation too far", [](GardenScatter& s) { s.rotation = {0, 400}; },
+       "scatters[0].rotation[1]: 400 is above 360"},
       {"scale 0", [](GardenScatter& s) { s.scale = {0, 1}; }, "scatters[0].scale[0]: 0 is not above 0"},
       {"no variants", [](GardenScatter& s) { s.variants = 0; }, "scatters[0].variants: 0 is below 1"},
       {"a name too long for its plants", [](GardenScatter& s) { s.name = std::string(201, 'x'); },
