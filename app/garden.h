@@ -7,12 +7,16 @@
 // depends on the plants before it; a plant with its own seed grows from
 // that seed alone and has the same shape wherever it stands and whatever
 // stands around it.
+//
+// A garden may also hold scatters: areas that app/scatter.h expands into
+// many plants, grown after the garden's own.
 #pragma once
 
 #include <array>
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <variant>
 #include <vector>
 
 // The largest values a garden may hold; they keep every garden growable
@@ -25,6 +29,15 @@ inline constexpr float kMaxGroundSize = 10'000;
 inline constexpr float kMaxGroundRepeat = 1'000;
 inline constexpr float kMaxRotation = 360;  // |degrees|
 inline constexpr std::int32_t kMaxLod = 2;
+// Scatters: the plants they place count towards kMaxPlants with the
+// garden's own.
+inline constexpr std::size_t kMaxScatters = 1'000;
+inline constexpr std::size_t kMaxPolygonPoints = 1'000;
+// A scatter's name leaves room in its plants' names ("mangrove 99999 (...)").
+inline constexpr std::size_t kMaxScatterNameLength = 200;
+inline constexpr std::int32_t kMaxVariants = 64;   // shapes per kind of a scatter
+inline constexpr float kMaxWeight = 1'000'000;
+inline constexpr float kMaxSpacing = 1'000;
 
 // The textured square the plants stand on, centred on the origin at y = 0.
 struct GardenGround {
@@ -45,18 +58,72 @@ struct GardenPlant {
   bool operator==(const GardenPlant&) const = default;
 };
 
+// Where a scatter places plants: a region of the ground plane, in (x, z).
+// A rectangle: its middle, its edges along x and z before the turn, and the
+// turn in degrees about the vertical axis (as a plant's rotation).
+struct ScatterRectangle {
+  std::array<float, 2> center{0, 0};
+  std::array<float, 2> size{10, 10};
+  float rotation = 0;
+  bool operator==(const ScatterRectangle&) const = default;
+};
+
+// A polygon: its corners in order, at least 3, its edges not crossing or
+// touching (concave is fine).
+struct ScatterPolygon {
+  std::vector<std::array<float, 2>> points;
+  bool operator==(const ScatterPolygon&) const = default;
+};
+
+using ScatterArea = std::variant<ScatterRectangle, ScatterPolygon>;
+
+// A (low, high) range a scatter draws values from, both ends included.
+using ScatterRange = std::array<float, 2>;
+
+// One kind of a scatter's mix and the arguments its plants grow with.
+struct ScatterKind {
+  std::string kind;                   // a PlantKinds() name
+  float weight = 1;                   // its share of the plants, relative to the other kinds'
+  std::int32_t quality = 0;           // the generator's Quality
+  std::int32_t levels = -1;           // its NumLevel; -1 for a kind without levels
+  std::optional<ScatterRange> scale;  // its own scale range instead of the scatter's
+  bool operator==(const ScatterKind&) const = default;
+};
+
+// An area filled with plants of a mix of kinds, each plant one of its
+// kind's `variants` shapes, at least `spacing` apart (app/scatter.h).
+struct GardenScatter {
+  std::string name;                    // names its plants: "pine 3 (forest)"
+  std::int32_t seed = 0;               // its own; it never draws from the garden's sequence
+  ScatterArea area;
+  std::vector<ScatterKind> kinds;      // at least one, each kind once
+  // Exactly one of the two: how many plants, or how many per square unit.
+  std::optional<std::int32_t> count;
+  std::optional<float> density;
+  float spacing = 0;                   // least distance between two of its plants' feet
+  ScatterRange rotation{0, 360};       // degrees about the vertical axis
+  ScatterRange scale{1, 1};
+  std::int32_t variants = 1;           // shapes per kind, each with a seed of its own
+  bool operator==(const GardenScatter&) const = default;
+};
+
 struct Garden {
   std::string title;
   std::int32_t seed = 0;   // the garden's sequence; 0 is the demo's
   GardenGround ground;
   std::int32_t lod = 0;    // level of detail, 0 (exact) .. kMaxLod
   std::vector<GardenPlant> plants;
+  std::vector<GardenScatter> scatters;
   bool operator==(const Garden&) const = default;
 };
 
 // A plant of `kind` with the kind's default arguments at `position`
 // (nullopt for an unknown kind).
 std::optional<GardenPlant> NewPlant(const std::string& kind, std::array<float, 3> position = {0, 0, 0});
+
+// A kind of a scatter's mix with the kind's default arguments (nullopt for
+// an unknown kind).
+std::optional<ScatterKind> NewScatterKind(const std::string& kind, float weight = 1);
 
 // Whether two plants grow the same shape from the same random draws: the
 // same kind, arguments and seed (placement and name aside).
@@ -73,6 +140,10 @@ std::string ValidateGarden(const Garden& garden);
 // The same for one plant, its field path starting with `path`
 // ("plants[3]").
 std::string ValidatePlant(const GardenPlant& plant, const std::string& path);
+
+// The same for one scatter ("scatters[0].area.points: a polygon needs at
+// least 3 points"); its plants' total is ValidateGarden's.
+std::string ValidateScatter(const GardenScatter& scatter, const std::string& path);
 
 // The name a plant goes by in reports and exports: its own, or its kind and
 // its place in the list ("fig 4") when it has none.

@@ -1,5 +1,11 @@
 #include "app/grow.h"
 
+#include <iterator>
+#include <map>
+#include <string>
+#include <tuple>
+#include <utility>
+
 #include "app/frame.h"
 #include "app/plant_kinds.h"
 #include "plants/detail.h"
@@ -25,22 +31,35 @@ bool GrowsPlant(const Garden& garden, std::optional<std::size_t> only, std::size
 
 GrownGarden GrowGarden(const Garden& garden, const GrowOptions& options) {
   GrownGarden grown;
-  grown.plants.resize(garden.plants.size());
-  SeedRandom(garden.seed);
-  for (std::size_t i = 0; i < garden.plants.size(); ++i) {
-    if (!GrowsPlant(garden, options.only, i)) continue;
-    const GardenPlant& entry = garden.plants[i];
+  ScatterExpansion expansion = ExpandScatters(garden);
+  grown.garden = std::move(expansion.garden);
+  grown.scatters = std::move(expansion.scatters);
+  const Garden& planted = grown.garden;
+  grown.plants.resize(planted.plants.size());
+  // Plants with a seed of their own grown so far, by what SameGrowth
+  // compares: a later one that grows the same shape takes its list.
+  std::map<std::tuple<std::string, std::int32_t, std::int32_t, std::int32_t>, GLuint> seededLists;
+  SeedRandom(planted.seed);
+  for (std::size_t i = 0; i < planted.plants.size(); ++i) {
+    if (!GrowsPlant(planted, options.only, i)) continue;
+    const GardenPlant& entry = planted.plants[i];
     const PlantKind* kind = FindPlantKind(entry.kind);
     if (!kind) continue;
     GrownPlant& plant = grown.plants[i];
     const std::uint64_t draws = RandomDraws();
     const std::size_t lists = PlantLists().size();
     if (entry.seed) {
+      const auto key = std::make_tuple(entry.kind, entry.quality, entry.levels, *entry.seed);
+      if (const auto same = seededLists.find(key); same != seededLists.end()) {
+        plant.list = same->second;
+        continue;
+      }
       const RandomState garden_sequence = SaveRandom();
       SeedRandom(*entry.seed);
       kind->grow(plant.list, entry.quality, entry.levels);
       plant.draws = RandomDraws() - draws;
       RestoreRandom(garden_sequence);
+      seededLists.emplace(key, plant.list);
     } else {
       kind->grow(plant.list, entry.quality, entry.levels);
       plant.draws = RandomDraws() - draws;
@@ -49,6 +68,17 @@ GrownGarden GrowGarden(const Garden& garden, const GrowOptions& options) {
   }
   if (options.lod != 0) RecordDetailLevel(options.lod);
   return grown;
+}
+
+void Replant(GrownGarden& grown, const Garden& garden) {
+  std::size_t scattered = 0;
+  for (const ScatterTally& t : grown.scatters) scattered += t.placed;
+  const auto tail = grown.garden.plants.end() - static_cast<std::ptrdiff_t>(scattered);
+  Garden planted = garden;
+  planted.scatters.clear();
+  planted.plants.insert(planted.plants.end(), std::make_move_iterator(tail),
+                        std::make_move_iterator(grown.garden.plants.end()));
+  grown.garden = std::move(planted);
 }
 
 void DrawGround(const GardenGround& ground) {

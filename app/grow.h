@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "app/garden.h"
+#include "app/scatter.h"
 #include "render/gl.h"
 
 struct GrowOptions {
@@ -21,25 +22,39 @@ struct GrowOptions {
 
 struct GrownPlant {
   GLuint list = 0;          // its display list; 0 when it was not grown
-  std::uint64_t draws = 0;  // random draws its generator consumed
-  std::size_t lists = 0;    // display lists it made
+  std::uint64_t draws = 0;  // random draws its generator consumed (0 for a shared list)
+  std::size_t lists = 0;    // display lists it made (0 for a shared list)
 };
 
-// One entry per plant of the garden, in its order.
 struct GrownGarden {
-  std::vector<GrownPlant> plants;
+  // What was grown: the garden's own plants, then the plants its scatters
+  // placed (ExpandScatters). Drawing, labelling and measuring the grown
+  // plants go by this garden; its first plants are the given garden's.
+  Garden garden;
+  std::vector<ScatterTally> scatters;  // per scatter: plants asked for and placed
+  std::vector<GrownPlant> plants;      // one per garden.plants, in its order
   std::vector<GLuint> Lists() const;
 };
 
-// Grows the plants of a valid garden (ValidateGarden) in its order, each
-// with its kind's generator and its own arguments: the garden's random
-// sequence is seeded with garden.seed, a plant with a seed of its own grows
-// from that seed and leaves the garden's sequence where it was. Then records
-// the plants at options.lod when it is not 0 (plants/detail.h). Needs the
-// textures loaded (OpenGL_Texture) for the plants to bind them.
+// Grows the plants of a valid garden (ValidateGarden), its scatters
+// expanded first, in their order, each with its kind's generator and its
+// own arguments: the garden's random sequence is seeded with garden.seed,
+// a plant with a seed of its own grows from that seed and leaves the
+// garden's sequence where it was. A plant with its own seed that grows as
+// an earlier one (SameGrowth: a scatter's plants of one variant) shares
+// that plant's list and is not grown again. Then records the plants at
+// options.lod when it is not 0 (plants/detail.h). Needs the textures
+// loaded (OpenGL_Texture) for the plants to bind them.
 GrownGarden GrowGarden(const Garden& garden, const GrowOptions& options = {});
 
-// Whether GrowGarden with `only` grows plant `index`.
+// Gives `grown` the places of `garden`, a garden that grows as the one
+// `grown` came from: the same plants growing the same (SameGrowth, in the
+// same order) and the same scatters, since moved, turned, scaled, renamed
+// or put on another ground. The lists stay; the scatters' plants too.
+void Replant(GrownGarden& grown, const Garden& garden);
+
+// Whether GrowGarden with `only` grows plant `index` (of the garden with
+// its scatters expanded, whose first plants are the garden's own).
 bool GrowsPlant(const Garden& garden, std::optional<std::size_t> only, std::size_t index);
 
 // The ground square alone: the grass texture (BMP slot 0) on a square of

@@ -73,6 +73,7 @@ double Median(std::vector<double> v) {
 // does its own (for the demo's garden, call for call).
 struct BenchGarden {
   Garden garden = DemoGarden();
+  Garden planted;  // what was grown: the garden's plants, then its scatters'
   std::vector<GLuint> lists;
 };
 BenchGarden& Measured() {
@@ -82,12 +83,14 @@ BenchGarden& Measured() {
 
 void GrowMeasuredGarden() {
   OpenGL_Texture();
-  Measured().lists = GrowGarden(Measured().garden).Lists();
+  GrownGarden grown = GrowGarden(Measured().garden);
+  Measured().lists = grown.Lists();
+  Measured().planted = std::move(grown.garden);
 }
 
 void DrawMeasuredFrame() {
   DrawGardenView();
-  DrawGardenContents(Measured().garden, Measured().lists);
+  DrawGardenContents(Measured().planted, Measured().lists);
 }
 
 // A fresh start for a garden build: every global at its start value, the

@@ -82,6 +82,50 @@ OrderedJson PlantValue(const GardenPlant& plant) {
   return p;
 }
 
+OrderedJson PairValue(const std::array<float, 2>& pair) { return {FloatValue(pair[0]), FloatValue(pair[1])}; }
+
+OrderedJson AreaValue(const ScatterArea& area) {
+  OrderedJson a;
+  if (const auto* r = std::get_if<ScatterRectangle>(&area)) {
+    a["shape"] = "rectangle";
+    a["center"] = PairValue(r->center);
+    a["size"] = PairValue(r->size);
+    a["rotation"] = FloatValue(r->rotation);
+    return a;
+  }
+  a["shape"] = "polygon";
+  a["points"] = OrderedJson::array();
+  for (const auto& p : std::get<ScatterPolygon>(area).points) a["points"].push_back(PairValue(p));
+  return a;
+}
+
+OrderedJson ScatterKindValue(const ScatterKind& kind) {
+  OrderedJson k;
+  k["kind"] = kind.kind;
+  k["weight"] = FloatValue(kind.weight);
+  k["quality"] = kind.quality;
+  const PlantKind* plantKind = FindPlantKind(kind.kind);
+  if (!plantKind || plantKind->HasLevels()) k["levels"] = kind.levels;
+  if (kind.scale) k["scale"] = PairValue(*kind.scale);
+  return k;
+}
+
+OrderedJson ScatterValue(const GardenScatter& scatter) {
+  OrderedJson s;
+  s["name"] = scatter.name;
+  s["seed"] = scatter.seed;
+  s["area"] = AreaValue(scatter.area);
+  s["kinds"] = OrderedJson::array();
+  for (const ScatterKind& k : scatter.kinds) s["kinds"].push_back(ScatterKindValue(k));
+  if (scatter.count) s["count"] = *scatter.count;
+  if (scatter.density) s["density"] = FloatValue(*scatter.density);
+  s["spacing"] = FloatValue(scatter.spacing);
+  s["rotation"] = PairValue(scatter.rotation);
+  s["scale"] = PairValue(scatter.scale);
+  s["variants"] = scatter.variants;
+  return s;
+}
+
 // ---- Reading ----
 
 std::string TypeName(const Json& v) {
@@ -157,6 +201,26 @@ std::string ReadPosition(const Json& v, const std::string& path, std::array<floa
   return {};
 }
 
+// Two numbers, as `what` says them ("[x, z]", "[low, high]").
+std::string ReadPair(const Json& v, const std::string& path, std::array<float, 2>& out, const char* what) {
+  if (!v.is_array()) return Expected(path, what, v);
+  if (v.size() != 2) return path + ": expected " + what + ", got " + std::to_string(v.size()) + " values";
+  std::array<float, 2> p{};
+  for (std::size_t i = 0; i < 2; ++i) {
+    if (std::string e = ReadFloat(v[i], ElementPath(path, i), p[i]); !e.empty()) return e;
+  }
+  out = p;
+  return {};
+}
+
+std::string ReadPoint(const Json& v, const std::string& path, std::array<float, 2>& out) {
+  return ReadPair(v, path, out, "[x, z]");
+}
+
+std::string ReadRange(const Json& v, const std::string& path, ScatterRange& out) {
+  return ReadPair(v, path, out, "[low, high]");
+}
+
 // Refuses a member of `object` not named in `known`.
 std::string CheckMembers(const Json& object, const std::string& path, std::initializer_list<std::string_view> known) {
   for (const auto& [key, value] : object.items()) {
@@ -217,6 +281,124 @@ std::string ReadPlant(const Json& v, const std::string& path, GardenPlant& out) 
   return {};
 }
 
+std::string ReadArea(const Json& v, const std::string& path, ScatterArea& out) {
+  if (!v.is_object()) return Expected(path, "an object", v);
+  const auto shapeValue = v.find("shape");
+  if (shapeValue == v.end()) return MemberPath(path, "shape") + ": missing";
+  std::string shape;
+  if (std::string e = ReadString(*shapeValue, MemberPath(path, "shape"), shape); !e.empty()) return e;
+  if (shape == "rectangle") {
+    if (std::string e = CheckMembers(v, path, {"shape", "center", "size", "rotation"}); !e.empty()) return e;
+    if (!v.contains("size")) return MemberPath(path, "size") + ": missing";
+    ScatterRectangle r;
+    if (std::string e = ReadOptional(v, path, "center", r.center, ReadPoint); !e.empty()) return e;
+    if (std::string e = ReadOptional(v, path, "size", r.size, ReadPoint); !e.empty()) return e;
+    if (std::string e = ReadOptional(v, path, "rotation", r.rotation, ReadFloat); !e.empty()) return e;
+    out = r;
+    return {};
+  }
+  if (shape == "polygon") {
+    if (std::string e = CheckMembers(v, path, {"shape", "points"}); !e.empty()) return e;
+    const auto points = v.find("points");
+    const std::string p = MemberPath(path, "points");
+    if (points == v.end()) return p + ": missing";
+    if (!points->is_array()) return Expected(p, "an array", *points);
+    // Refused before reading, as ValidateGarden would.
+    if (points->size() > kMaxPolygonPoints) {
+      return p + ": " + std::to_string(points->size()) + " points are more than " + std::to_string(kMaxPolygonPoints);
+    }
+    ScatterPolygon polygon;
+    polygon.points.resize(points->size());
+    for (std::size_t i = 0; i < points->size(); ++i) {
+      if (std::string e = ReadPoint((*points)[i], ElementPath(p, i), polygon.points[i]); !e.empty()) return e;
+    }
+    out = std::move(polygon);
+    return {};
+  }
+  return MemberPath(path, "shape") + ": '" + shape + "' is not a shape (rectangle or polygon)";
+}
+
+std::string ReadScatterKind(const Json& v, const std::string& path, ScatterKind& out) {
+  if (!v.is_object()) return Expected(path, "an object", v);
+  if (std::string e = CheckMembers(v, path, {"kind", "weight", "quality", "levels", "scale"}); !e.empty()) return e;
+  const auto kindValue = v.find("kind");
+  if (kindValue == v.end()) return MemberPath(path, "kind") + ": missing";
+  std::string kindName;
+  if (std::string e = ReadString(*kindValue, MemberPath(path, "kind"), kindName); !e.empty()) return e;
+  // As with plants, an unknown kind is ValidateGarden's to refuse.
+  const PlantKind* kind = FindPlantKind(kindName);
+  ScatterKind k = kind ? *NewScatterKind(kindName) : ScatterKind{};
+  k.kind = kindName;
+  if (kind && !kind->HasLevels() && v.contains("levels")) {
+    return MemberPath(path, "levels") + ": a " + kindName + " has no levels";
+  }
+  if (std::string e = ReadOptional(v, path, "weight", k.weight, ReadFloat); !e.empty()) return e;
+  if (std::string e = ReadOptional(v, path, "quality", k.quality, ReadInt); !e.empty()) return e;
+  if (std::string e = ReadOptional(v, path, "levels", k.levels, ReadInt); !e.empty()) return e;
+  if (v.contains("scale")) {
+    ScatterRange scale{};
+    if (std::string e = ReadRange(v["scale"], MemberPath(path, "scale"), scale); !e.empty()) return e;
+    k.scale = scale;
+  }
+  out = std::move(k);
+  return {};
+}
+
+std::string ReadScatter(const Json& v, const std::string& path, GardenScatter& out) {
+  if (!v.is_object()) return Expected(path, "an object", v);
+  if (std::string e = CheckMembers(v, path,
+                                   {"name", "seed", "area", "kinds", "count", "density", "spacing", "rotation", "scale",
+                                    "variants"});
+      !e.empty()) {
+    return e;
+  }
+  GardenScatter s;
+  if (std::string e = ReadOptional(v, path, "name", s.name, ReadString); !e.empty()) return e;
+  if (std::string e = ReadOptional(v, path, "seed", s.seed, ReadInt); !e.empty()) return e;
+  const auto area = v.find("area");
+  if (area == v.end()) return MemberPath(path, "area") + ": missing";
+  if (std::string e = ReadArea(*area, MemberPath(path, "area"), s.area); !e.empty()) return e;
+  const auto kinds = v.find("kinds");
+  const std::string kindsPath = MemberPath(path, "kinds");
+  if (kinds == v.end()) return kindsPath + ": missing";
+  if (!kinds->is_array()) return Expected(kindsPath, "an array", *kinds);
+  s.kinds.resize(kinds->size());
+  for (std::size_t i = 0; i < kinds->size(); ++i) {
+    if (std::string e = ReadScatterKind((*kinds)[i], ElementPath(kindsPath, i), s.kinds[i]); !e.empty()) return e;
+  }
+  // Both or neither is ValidateGarden's to refuse, with the same message as
+  // for a garden built in code.
+  if (v.contains("count")) {
+    std::int32_t count = 0;
+    if (std::string e = ReadInt(v["count"], MemberPath(path, "count"), count); !e.empty()) return e;
+    s.count = count;
+  }
+  if (v.contains("density")) {
+    float density = 0;
+    if (std::string e = ReadFloat(v["density"], MemberPath(path, "density"), density); !e.empty()) return e;
+    s.density = density;
+  }
+  if (std::string e = ReadOptional(v, path, "spacing", s.spacing, ReadFloat); !e.empty()) return e;
+  if (std::string e = ReadOptional(v, path, "rotation", s.rotation, ReadRange); !e.empty()) return e;
+  if (std::string e = ReadOptional(v, path, "scale", s.scale, ReadRange); !e.empty()) return e;
+  if (std::string e = ReadOptional(v, path, "variants", s.variants, ReadInt); !e.empty()) return e;
+  out = std::move(s);
+  return {};
+}
+
+std::string ReadScatters(const Json& v, const std::string& path, std::vector<GardenScatter>& out) {
+  if (!v.is_array()) return Expected(path, "an array", v);
+  if (v.size() > kMaxScatters) {
+    return path + ": " + std::to_string(v.size()) + " scatters are more than " + std::to_string(kMaxScatters);
+  }
+  std::vector<GardenScatter> scatters(v.size());
+  for (std::size_t i = 0; i < v.size(); ++i) {
+    if (std::string e = ReadScatter(v[i], ElementPath(path, i), scatters[i]); !e.empty()) return e;
+  }
+  out = std::move(scatters);
+  return {};
+}
+
 std::string ReadPlants(const Json& v, const std::string& path, std::vector<GardenPlant>& out) {
   if (!v.is_array()) return Expected(path, "an array", v);
   // Refused before reading, so that a huge list is not built only to be
@@ -237,13 +419,17 @@ std::string ReadPlants(const Json& v, const std::string& path, std::vector<Garde
 nlohmann::ordered_json GardenToJsonValue(const Garden& garden) {
   OrderedJson g;
   g["format"] = "garden";
-  g["version"] = kGardenFormatVersion;
+  g["version"] = garden.scatters.empty() ? 1 : kScattersVersion;
   g["title"] = garden.title;
   g["seed"] = garden.seed;
   g["lod"] = garden.lod;
   g["ground"] = {{"size", FloatValue(garden.ground.size)}, {"repeat", FloatValue(garden.ground.repeat)}};
   g["plants"] = OrderedJson::array();
   for (const GardenPlant& plant : garden.plants) g["plants"].push_back(PlantValue(plant));
+  if (!garden.scatters.empty()) {
+    g["scatters"] = OrderedJson::array();
+    for (const GardenScatter& scatter : garden.scatters) g["scatters"].push_back(ScatterValue(scatter));
+  }
   return g;
 }
 
@@ -268,9 +454,14 @@ std::string GardenFromJsonValue(const nlohmann::json& value, Garden& out) {
            std::to_string(kGardenFormatVersion) + ")";
   }
   if (version < 1) return "version: " + std::to_string(version) + " is below 1";
-  if (std::string e = CheckMembers(value, "", {"format", "version", "title", "seed", "lod", "ground", "plants"});
+  if (std::string e =
+          CheckMembers(value, "", {"format", "version", "title", "seed", "lod", "ground", "plants", "scatters"});
       !e.empty()) {
     return e;
+  }
+  if (value.contains("scatters") && version < kScattersVersion) {
+    return "scatters: need version " + std::to_string(kScattersVersion) + " (the file says " +
+           std::to_string(version) + ")";
   }
 
   Garden g;
@@ -281,6 +472,7 @@ std::string GardenFromJsonValue(const nlohmann::json& value, Garden& out) {
   const auto plants = value.find("plants");
   if (plants == value.end()) return "plants: missing";
   if (std::string e = ReadPlants(*plants, "plants", g.plants); !e.empty()) return e;
+  if (std::string e = ReadOptional(value, "", "scatters", g.scatters, ReadScatters); !e.empty()) return e;
   if (std::string e = ValidateGarden(g); !e.empty()) return e;
   out = std::move(g);
   return {};

@@ -15,8 +15,11 @@
 
 #include "app/garden.h"
 
-// The format version this program writes and the newest it reads.
-inline constexpr std::int32_t kGardenFormatVersion = 1;
+// The newest format version this program reads. A garden is written with
+// the oldest version that holds it, so that older programs go on reading
+// gardens they understand: 1, or kScattersVersion when it has scatters.
+inline constexpr std::int32_t kGardenFormatVersion = 2;
+inline constexpr std::int32_t kScattersVersion = 2;
 // The largest garden text (and .gltf file) read.
 inline constexpr std::size_t kMaxGardenFileBytes = std::size_t{64} << 20;
 

@@ -314,8 +314,10 @@ std::string BuildGardenScene(const SceneRequest& request, GardenScene& scene) {
   if (!request.plant.empty()) grow.only = FindPlant(garden, request.plant);
   if (request.progress) request.progress("growing the plants", 0, 0);
   const GrownGarden grown = GrowGarden(garden, grow);
+  // The plants grown: the garden's own, then its scatters'.
+  const Garden& planted = grown.garden;
   std::vector<std::size_t> wanted;
-  for (std::size_t i = 0; i < garden.plants.size(); ++i) {
+  for (std::size_t i = 0; i < planted.plants.size(); ++i) {
     if (!grow.only || i == *grow.only) wanted.push_back(i);
   }
 
@@ -352,8 +354,8 @@ std::string BuildGardenScene(const SceneRequest& request, GardenScene& scene) {
       if (request.progress) request.progress(stage, k + 1, wanted.size());
       if (level == scene.level) {
         PlantMesh mesh;
-        mesh.name = PlantLabel(garden, i);
-        const GardenPlant& entry = garden.plants[i];
+        mesh.name = PlantLabel(planted, i);
+        const GardenPlant& entry = planted.plants[i];
         if (!grow.only) {
           mesh.translation = entry.position;
           mesh.rotation = entry.rotation;

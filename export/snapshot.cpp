@@ -89,7 +89,7 @@ std::string RenderSnapshot(const SnapshotRequest& request, RgbaImage& image) {
       } else if (grow.only) {
         glCallList(grown.plants[*grow.only].list);
       } else {
-        DrawGardenContents(request.garden, grown.Lists());
+        DrawGardenContents(grown.garden, grown.Lists());
       }
       glFinish();
       image = ReadFrame(Width, Height);

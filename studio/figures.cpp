@@ -49,7 +49,7 @@ GardenFigures MeasureGarden(const StudioSettings& settings) {
   for (std::size_t i = 0; i < grown.plants.size(); ++i) {
     const GrownPlant& g = grown.plants[i];
     const ListFigures f = g.list ? CapturedListFigures(g.list, memo) : ListFigures{};
-    PlantFigures p{PlantLabel(settings.garden, i), SceneShows(settings, i), g.draws, g.lists, f.vertices,
+    PlantFigures p{PlantLabel(grown.garden, i), SceneShows(settings, i), g.draws, g.lists, f.vertices,
                    f.triangles};
     figures.draws += p.draws;
     figures.lists += p.lists;

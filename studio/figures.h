@@ -34,7 +34,7 @@ struct PlantFigures {
 };
 
 struct GardenFigures {
-  std::vector<PlantFigures> plants;  // every plant of the garden, in its order (those not grown: zeros)
+  std::vector<PlantFigures> plants;  // every plant grown, the scatters' after the garden's (those not grown: zeros)
   ListFigures ground;                // the ground square
   std::uint64_t draws = 0;           // all plants grown
   std::uint64_t lists = 0;

@@ -19,7 +19,7 @@ void DrawScene(const StudioSettings& settings, const GrownGarden& grown, const s
     if (*plant < grown.plants.size()) glCallList(grown.plants[*plant].list);
     return;
   }
-  DrawGardenContents(settings.garden, grown.Lists());
+  DrawGardenContents(grown.garden, grown.Lists());
 }
 
 void DrawSelection(const StudioSettings& settings, std::size_t index) {

@@ -14,7 +14,7 @@ GrownGarden GrowScene(const StudioSettings& settings);
 
 // Draws the scene as the demo draws its frame, for a viewport of Width x
 // Height with the camera in XRot, YRot and Depth: the view, then the whole
-// garden; or the view, the ground and the one plant's list at the origin,
+// garden as grown (grown.garden: its plants, then its scatters'); or the view, the ground and the one plant's list at the origin,
 // unscaled (as garden_export --plant places it).
 // `pan` is the garden point the view turns about (the origin in the demo),
 // `shift` the view's move in eye space (DrawGardenView).

@@ -153,15 +153,21 @@ void FiguresSection(Studio& studio, PanelState& state, const StudioFrameTimes& t
       ImGui::TableSetupColumn(names[c], ImGuiTableColumnFlags_WidthFixed, width);
     }
     ImGui::TableHeadersRow();
-    for (const PlantFigures& p : f.plants) {
-      ImGui::TableNextRow();
-      ImGui::TableNextColumn();
-      if (p.shown) {
-        ImGui::TextUnformatted(p.list.c_str());
-      } else {
-        ImGui::TextDisabled("%s", p.list.c_str());
+    // Only the rows in view are laid out: a scattered garden has thousands.
+    ImGuiListClipper clipper;
+    clipper.Begin(static_cast<int>(f.plants.size()));
+    while (clipper.Step()) {
+      for (int row = clipper.DisplayStart; row < clipper.DisplayEnd; ++row) {
+        const PlantFigures& p = f.plants[static_cast<std::size_t>(row)];
+        ImGui::TableNextRow();
+        ImGui::TableNextColumn();
+        if (p.shown) {
+          ImGui::TextUnformatted(p.list.c_str());
+        } else {
+          ImGui::TextDisabled("%s", p.list.c_str());
+        }
+        for (std::uint64_t n : {p.draws, p.lists, p.vertices, p.triangles}) NumberCell(n, !p.shown);
       }
-      for (std::uint64_t n : {p.draws, p.lists, p.vertices, p.triangles}) NumberCell(n, !p.shown);
     }
     ImGui::TableNextRow();
     ImGui::TableNextColumn();

@@ -76,13 +76,20 @@ bool Studio::NeedsRegrowth(const StudioSettings& next) const {
   // not at all.
   const Garden& now = next.garden;
   const Garden& then = grownWith_.garden;
-  if (now.seed != then.seed || now.plants.size() != then.plants.size() || grown_.plants.size() != now.plants.size()) {
+  if (now.seed != then.seed || now.scatters != then.scatters || now.plants.size() != then.plants.size() ||
+      grown_.plants.size() < now.plants.size()) {
     return true;
   }
   const std::optional<std::size_t> plant = ScenePlant(next);
   for (std::size_t i = 0; i < now.plants.size(); ++i) {
     if (!GrowsPlant(now, plant, i)) continue;
     if (!SameGrowth(now.plants[i], then.plants[i]) || grown_.plants[i].list == 0) return true;
+  }
+  // The scatters' plants, when the scene shows them after one plant alone.
+  if (!plant) {
+    for (std::size_t i = now.plants.size(); i < grown_.plants.size(); ++i) {
+      if (grown_.plants[i].list == 0) return true;
+    }
   }
   return false;
 }
@@ -99,6 +106,7 @@ bool Studio::Apply(const StudioSettings& next) {
   // renamed) draws what was drawn: no measuring and no building.
   if (!NeedsRegrowth(next) && next.plant == settings_.plant && next.garden.lod == settings_.garden.lod) {
     settings_ = next;
+    Replant(grown_, next.garden);
     for (std::size_t i = 0; i < figures_.plants.size() && i < next.garden.plants.size(); ++i) {
       figures_.plants[i].list = PlantLabel(next.garden, i);
     }
@@ -125,8 +133,9 @@ bool Studio::Apply(const StudioSettings& next) {
     grown_ = GrowScene(next);
     grownWith_ = next;
     ++regrowths_;
-  } else if (next.garden.lod != RecordedDetailLevel()) {
-    RecordDetailLevel(next.garden.lod);
+  } else {
+    if (next.garden.lod != RecordedDetailLevel()) RecordDetailLevel(next.garden.lod);
+    Replant(grown_, next.garden);
   }
   buildMs_ = MsSince(build);
   measureMs_ = measured;

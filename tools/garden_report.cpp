@@ -203,35 +203,52 @@ int main(int argc, char** argv) {
   // lighter level is recorded after it.
   SetCaptureGeometry(false);
   const GrownGarden grown = GrowGarden(garden);
+  const Garden& planted = grown.garden;  // the garden's plants, then its scatters'
   std::vector<PlantRow> rows;
   std::size_t made = 0;           // lists made before the plant, in PlantLists' order
   std::uint64_t sequence = 0;     // draws taken from the garden's sequence so far
-  for (std::size_t i = 0; i < garden.plants.size(); ++i) {
+  std::map<GLuint, std::size_t> maker;  // the row of the plant that made each plant list
+  for (std::size_t i = 0; i < planted.plants.size(); ++i) {
     PlantRow row;
-    row.name = PlantLabel(garden, i);
-    row.kind = garden.plants[i].kind;
+    row.name = PlantLabel(planted, i);
+    row.kind = planted.plants[i].kind;
     row.draws = grown.plants[i].draws;
-    if (!garden.plants[i].seed) sequence += row.draws;
+    if (!planted.plants[i].seed) sequence += row.draws;
     row.drawsAfter = sequence;
     for (std::size_t k = made; k < made + grown.plants[i].lists; ++k) {
       const GLuint id = PlantLists()[k];
       if (const auto label = ListLabels().find(id); label != ListLabels().end()) row.labels[id] = label->second;
     }
     made += grown.plants[i].lists;
+    // A plant that shares an earlier plant's list runs that plant's lists.
+    if (const auto [it, first] = maker.try_emplace(grown.plants[i].list, i); !first) {
+      row.labels = rows[it->second].labels;
+    }
     rows.push_back(std::move(row));
   }
   SetCaptureGeometry(true);
   for (std::size_t i = 0; i < rows.size(); ++i) rows[i].level0 = MeasureList(grown.plants[i].list, nullptr, rows[i].labels);
-  const Totals frame0 = MeasureFrame(garden, grown);
+  const Totals frame0 = MeasureFrame(planted, grown);
   if (lod != 0) RecordDetailLevel(lod);
   for (std::size_t i = 0; i < rows.size(); ++i) {
     rows[i].totals = MeasureList(grown.plants[i].list, &rows[i].executions, rows[i].labels);
   }
-  const Totals frame = MeasureFrame(garden, grown);
+  const Totals frame = MeasureFrame(planted, grown);
 
   Writer w{pretty, {}};
   w.out = std::string("{") + w.Nl();
   if (lod != 0) w.Field(1, "level", std::to_string(lod));
+  if (!garden.scatters.empty()) {
+    w.out += w.Indent(1) + "\"scatters\":" + w.Sp() + "[" + w.Nl();
+    for (std::size_t i = 0; i < garden.scatters.size(); ++i) {
+      w.out += w.Indent(2) + "{" + w.Nl();
+      w.Field(3, "name", Quoted(garden.scatters[i].name));
+      w.Field(3, "asked", std::to_string(grown.scatters[i].wanted));
+      w.Field(3, "placed", std::to_string(grown.scatters[i].placed), true);
+      w.out += w.Indent(2) + "}" + (i + 1 < garden.scatters.size() ? "," : "") + w.Nl();
+    }
+    w.out += w.Indent(1) + "]," + w.Nl();
+  }
   w.out += w.Indent(1) + "\"plants\":" + w.Sp() + "[" + w.Nl();
   for (std::size_t p = 0; p < rows.size(); ++p) {
     const PlantRow& row = rows[p];

@@ -1,10 +1,12 @@
 // The garden description and its one grow function: the validator's
 // one-line errors, the random sequence a plant draws from (its own seed or
-// the garden's), and how a garden is drawn.
+// the garden's), a scatter's variants grown once, and how a garden is drawn.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -12,6 +14,7 @@
 #include "app/grow.h"
 #include "app/plant_kinds.h"
 #include "app/setup.h"
+#include "plants/lists.h"
 #include "platform/headless.h"
 #include "render/glcapture.h"
 
@@ -160,6 +163,73 @@ TEST_F(GardenGrowth, GrowingOnePlantGrowsWhatItNeeds) {
   std::vector<float> out;
   for (const CapturedVertex& v : CapturedVertices()) out.insert(out.end(), {v.x, v.y, v.z, v.s, v.t});
   EXPECT_EQ(out, fig);
+}
+
+// A scatter's plants of one kind and variant grow once and share the list;
+// what they share is the shape the variant grows alone. Plants without a
+// seed still grow one by one from the garden's sequence, which the scatter
+// leaves alone.
+TEST_F(GardenGrowth, AScattersVariantsGrowOnceEach) {
+  Garden g;
+  g.plants = {Plant("bush", {0, 0, 0}), Plant("bush", {1, 0, 0}), Plant("fig", {2, 0, 0}, 8),
+              Plant("fig", {3, 0, 0}, 8)};
+  GardenScatter s;
+  s.area = ScatterRectangle{{0, 0}, {40, 40}, 0};
+  s.kinds = {*NewScatterKind("pine"), *NewScatterKind("grass")};
+  s.kinds[0].quality = 4;
+  s.kinds[0].levels = 2;
+  s.kinds[1].quality = 3;
+  s.count = 300;
+  s.spacing = 0.5f;
+  s.variants = 3;
+  g.scatters = {s};
+
+  ResetGardenPlants();
+  SetCaptureGeometry(false);
+  const GrownGarden grown = GrowGarden(g);
+  ASSERT_EQ(grown.plants.size(), 304u);
+  ASSERT_EQ(grown.garden.plants.size(), 304u);
+  EXPECT_EQ(grown.scatters[0].placed, 300u);
+  // Each of the six variants grows once, the first time it comes; the two
+  // figs with one seed share a list, the two bushes without do not.
+  std::map<std::pair<std::string, std::int32_t>, GLuint> variants;
+  std::size_t grownOnes = 0, listsMade = 0;
+  for (std::size_t i = 0; i < grown.plants.size(); ++i) {
+    const GardenPlant& p = grown.garden.plants[i];
+    const GrownPlant& gp = grown.plants[i];
+    listsMade += gp.lists;
+    if (gp.draws > 0) ++grownOnes;
+    if (!p.seed) continue;
+    const auto [it, first] = variants.try_emplace({p.kind, *p.seed}, gp.list);
+    EXPECT_EQ(gp.list, it->second) << p.name;
+    EXPECT_EQ(first, gp.draws > 0) << p.name;
+  }
+  EXPECT_EQ(variants.size(), 7u);
+  EXPECT_EQ(grownOnes, 2u + 7u);
+  EXPECT_NE(grown.plants[0].list, grown.plants[1].list);
+  EXPECT_EQ(listsMade, PlantLists().size());
+
+  // Growing the seven seeded shapes alone makes as many lists.
+  Garden alone;
+  for (const auto& [variant, list] : variants) {
+    const auto it = std::find_if(grown.garden.plants.begin(), grown.garden.plants.end(), [&](const GardenPlant& p) {
+      return p.seed && p.kind == variant.first && *p.seed == variant.second;
+    });
+    alone.plants.push_back(*it);
+  }
+  ResetGardenPlants();
+  GrowGarden(alone);
+  EXPECT_EQ(PlantLists().size(), listsMade - grown.plants[0].lists - grown.plants[1].lists);
+
+  // A scattered plant's shared list draws what its variant draws alone, and
+  // the garden's own plants draw what they draw without the scatter.
+  const std::size_t last = grown.garden.plants.size() - 1;
+  Garden variant;
+  variant.plants = {grown.garden.plants[last]};
+  EXPECT_EQ(Shape(g, last), Shape(variant, 0));
+  Garden unscattered = g;
+  unscattered.scatters.clear();
+  EXPECT_EQ(Shape(g, 1), Shape(unscattered, 1));
 }
 
 // Placement: a turn and a scale only where they are not 0 and 1; ground

@@ -62,7 +62,7 @@ class TempDir {
 const std::string kGardens = GARDEN_SOURCE_DIR "/gardens/";
 
 TEST(ShippedGardens, LoadAndSaveGiveTheSameBytes) {
-  for (const char* name : {"demo.garden", "grove-100.garden"}) {
+  for (const char* name : {"demo.garden", "grove-100.garden", "forest-1000.garden", "forest-10000.garden"}) {
     SCOPED_TRACE(name);
     Garden garden;
     ASSERT_EQ(LoadGardenFile(kGardens + name, garden), "");
@@ -120,7 +120,7 @@ TEST(ShippedGardens, SchemaAgreesWithTheProgram) {
   for (const PlantKind& k : PlantKinds()) {
     SCOPED_TRACE(k.name);
     std::vector<nlohmann::json> rules;
-    for (const nlohmann::json& rule : plant.at("allOf")) {
+    for (const nlohmann::json& rule : schema.at("$defs").at("levelsByKind").at("allOf")) {
       const nlohmann::json& kind = rule.at("if").at("properties").at("kind");
       const nlohmann::json names = kind.contains("enum") ? kind.at("enum") : nlohmann::json::array({kind.at("const")});
       if (std::find(names.begin(), names.end(), k.name) != names.end()) rules.push_back(rule.at("then"));
@@ -134,7 +134,8 @@ TEST(ShippedGardens, SchemaAgreesWithTheProgram) {
   }
   const nlohmann::json& top = schema.at("properties");
   const nlohmann::json& fields = plant.at("properties");
-  EXPECT_EQ(top.at("version").at("const"), kGardenFormatVersion);
+  EXPECT_EQ(top.at("version").at("minimum"), 1);
+  EXPECT_EQ(top.at("version").at("maximum"), kGardenFormatVersion);
   EXPECT_EQ(top.at("lod").at("maximum"), kMaxLod);
   EXPECT_EQ(top.at("plants").at("maxItems"), kMaxPlants);
   EXPECT_EQ(top.at("ground").at("properties").at("size").at("maximum"), kMaxGroundSize);
@@ -146,6 +147,19 @@ TEST(ShippedGardens, SchemaAgreesWithTheProgram) {
   EXPECT_EQ(fields.at("scale").at("maximum"), kMaxScale);
   EXPECT_EQ(fields.at("quality").at("minimum"), kMinQuality);
   EXPECT_EQ(fields.at("quality").at("maximum"), kMaxQuality);
+  // Plants and a scatter's kinds share the kinds and their levels.
+  EXPECT_EQ(plant.at("allOf"), nlohmann::json::parse(R"([{"$ref": "#/$defs/levelsByKind"}])"));
+  const nlohmann::json& scatterKind = schema.at("$defs").at("scatterKind");
+  EXPECT_EQ(scatterKind.at("allOf"), plant.at("allOf"));
+  EXPECT_EQ(scatterKind.at("properties").at("weight").at("maximum"), kMaxWeight);
+  const nlohmann::json& scatter = schema.at("$defs").at("scatter").at("properties");
+  EXPECT_EQ(top.at("scatters").at("maxItems"), kMaxScatters);
+  EXPECT_EQ(scatter.at("name").at("maxLength"), kMaxScatterNameLength);
+  EXPECT_EQ(scatter.at("count").at("maximum"), kMaxPlants);
+  EXPECT_EQ(scatter.at("spacing").at("maximum"), kMaxSpacing);
+  EXPECT_EQ(scatter.at("variants").at("maximum"), kMaxVariants);
+  EXPECT_EQ(scatter.at("area").at("oneOf").at(1).at("properties").at("points").at("maxItems"), kMaxPolygonPoints);
+  EXPECT_EQ(top.at("version").at("maximum"), kScattersVersion);
 }
 
 // ---- Writing ----
@@ -281,8 +295,8 @@ TEST(ParseGarden, RefusesBadDocumentsWithOneLineSayingWhereAndWhy) {
       {"other format", R"({"format": "gltf", "version": 1, "plants": []})",
        "not a garden file (no \"format\": \"garden\")"},
       {"no version", R"({"format": "garden", "plants": []})", "version: missing"},
-      {"newer version", R"({"format": "garden", "version": 2, "plants": [], "weather": "rain"})",
-       "version: 2 is newer than this program reads (1)"},
+      {"newer version", R"({"format": "garden", "version": 3, "plants": [], "weather": "rain"})",
+       "version: 3 is newer than this program reads (2)"},
       {"version zero", R"({"format": "garden", "version": 0, "plants": []})", "version: 0 is below 1"},
       {"no plants", R"({"format": "garden", "version": 1})", "plants: missing"},
       {"no kind", WithPlants(R"({"kind": "fig"}, {"name": "x"})"), "plants[1].kind: missing"},

@@ -46,7 +46,7 @@ def main():
         "scale 0": lambda g, p, grass: p.update(scale=0),
         "seed beyond int32": lambda g, p, grass: p.update(seed=2**31),
         "control character": lambda g, p, grass: p.update(name="a\nb"),
-        "newer version": lambda g, p, grass: g.update(version=2),
+        "newer version": lambda g, p, grass: g.update(version=3),
         "lod 3": lambda g, p, grass: g.update(lod=3),
         "no plants": lambda g, p, grass: g.pop("plants"),
     }
@@ -59,9 +59,43 @@ def main():
             print(f"the schema accepts a garden with {what}")
             failed = True
 
+    # The first garden with a sound scatter, then with the scatter changed in
+    # ways the program refuses.
+    scattered = copy.deepcopy(base)
+    scattered["version"] = 2
+    scattered["scatters"] = [{
+        "area": {"shape": "rectangle", "size": [10, 10]},
+        "kinds": [{"kind": "pine"}, {"kind": "grass"}],
+        "count": 10,
+    }]
+    for error in validator.iter_errors(scattered):
+        print(f"the schema refuses a sound scatter: {error.json_path}: {error.message}")
+        failed = True
+    unsound_scatters = {
+        "scatters in version 1": lambda g, s: g.update(version=1),
+        "a polygon of two points": lambda g, s: s.update(area={"shape": "polygon", "points": [[0, 0], [1, 0]]}),
+        "points on a rectangle": lambda g, s: s["area"].update(points=[[0, 0], [1, 0], [0, 1]]),
+        "an unknown shape": lambda g, s: s["area"].update(shape="circle"),
+        "count and density": lambda g, s: s.update(density=1),
+        "neither count nor density": lambda g, s: s.pop("count"),
+        "no kinds": lambda g, s: s.update(kinds=[]),
+        "levels on grass": lambda g, s: s["kinds"][1].update(levels=2),
+        "weight 0": lambda g, s: s["kinds"][0].update(weight=0),
+        "an unknown field": lambda g, s: s.update(colour="red"),
+        "a rotation of one number": lambda g, s: s.update(rotation=[90]),
+        "scale 0": lambda g, s: s.update(scale=[0, 1]),
+        "no variants": lambda g, s: s.update(variants=0),
+    }
+    for what, change in unsound_scatters.items():
+        garden = copy.deepcopy(scattered)
+        change(garden, garden["scatters"][0])
+        if validator.is_valid(garden):
+            print(f"the schema accepts a garden with {what}")
+            failed = True
+
     if failed:
         sys.exit(1)
-    print(f"{len(garden_paths)} gardens valid, {len(unsound)} unsound ones refused")
+    print(f"{len(garden_paths)} gardens valid, {len(unsound) + len(unsound_scatters)} unsound ones refused")
 
 
 main()

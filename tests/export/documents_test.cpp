@@ -134,6 +134,27 @@ TEST(ExportDocuments, AWrittenDocumentExportsAsItsFlags) {
   EXPECT_EQ(exporttest::ReadFile(dir / "default.glb"), exporttest::ReadFile(dir / "demo.glb"));
 }
 
+// A forest of a thousand plants through the report: how many the scatter
+// asked for and placed, each of the 64 variants grown once, and the plants
+// that share a variant's list reporting the component lists it runs.
+TEST(ExportDocuments, AForestGoesThroughTheReport) {
+  const std::string forest = std::string(GARDEN_SOURCE_DIR) + "/gardens/forest-1000.garden";
+  ScratchDir dir("forest");
+  const auto report = RunTool("(" + ToolPath("garden_report") + " --garden " + forest + " > " + (dir / "r.json") + ")",
+                              dir / "r.txt");
+  ASSERT_EQ(report.exitCode, 0) << report.err;
+  const nlohmann::json r = nlohmann::json::parse(ReadText(dir / "r.json"));
+  EXPECT_EQ(r["scatters"], nlohmann::json::parse(R"([{"name": "forest", "asked": 1000, "placed": 1000}])"));
+  ASSERT_EQ(r["plants"].size(), 1000u);
+  std::size_t grown = 0;
+  for (const nlohmann::json& plant : r["plants"]) {
+    EXPECT_GT(plant["triangles"].get<std::uint64_t>(), 0u) << plant["list"];
+    EXPECT_FALSE(plant["executions"].empty()) << plant["list"];
+    if (plant["draws"] != 0) ++grown;
+  }
+  EXPECT_EQ(grown, 64u);
+}
+
 // A hundred plants with seeds of their own: the report, the export and the
 // snapshot grow all of them, and each plant keeps its shape when the garden
 // around it is cut down to itself.

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "app/plant_kinds.h"
+#include "app/scatter.h"
 #include "plants/detail.h"
 #include "studio_fixture.h"
 
@@ -18,12 +19,12 @@ using studiotest::LivePlant;
 using studiotest::Positions;
 using studiotest::StudioTest;
 
-// The live garden's shown plants against the export tool's scene for the
-// same settings, plant by plant.
+// The live garden's shown plants, its scatters' included, against the
+// export tool's scene for the same settings, plant by plant.
 void ExpectToolsGarden(const Studio& studio) {
   const GardenScene scene = studiotest::ToolScene(studio.Settings());
   std::size_t next = 0;
-  const Garden& garden = studio.Settings().garden;
+  const Garden& garden = studio.Grown().garden;
   for (std::size_t i = 0; i < garden.plants.size(); ++i) {
     if (!SceneShows(studio.Settings(), i)) continue;
     ASSERT_LT(next, scene.plants.size());
@@ -94,7 +95,21 @@ TEST_F(StudioTest, EachKindOfChangeRebuildsWhatItShould) {
     std::function<void(StudioSettings&)> edit;
     bool regrows;  // plants grown again from the first draw
   };
+  GardenScatter reeds;
+  reeds.area = ScatterRectangle{{0, 0}, {12, 12}, 0};
+  reeds.kinds = {*NewScatterKind("grass"), *NewScatterKind("cane")};
+  reeds.kinds[1].levels = 3;
+  reeds.count = 30;
+  reeds.spacing = 1;
+  reeds.variants = 2;
   const std::vector<Step> steps = {
+      {"a scatter", [&](StudioSettings& s) { s.garden.scatters = {reeds}; }, true},
+      {"a plant moved among the scattered ones", [](StudioSettings& s) { s.garden.plants[0].position = {1, 0, -6}; },
+       false},
+      {"the scatter's seed", [](StudioSettings& s) { s.garden.scatters[0].seed = 4; }, true},
+      {"the scene, to the last plant", [](StudioSettings& s) { s.plant = 9; }, false},
+      {"its quality, grown without the scatter", [](StudioSettings& s) { s.garden.plants[9].quality = 5; }, true},
+      {"the scene, back to the garden and its scatter", [](StudioSettings& s) { s.plant = kWholeGarden; }, true},
       {"the seed", [](StudioSettings& s) { s.garden.seed = 7; }, true},
       {"one plant's levels", [](StudioSettings& s) { s.garden.plants[1].levels = 3; }, true},
       {"one plant's quality", [](StudioSettings& s) { s.garden.plants[9].quality = 20; }, true},
@@ -116,6 +131,8 @@ TEST_F(StudioTest, EachKindOfChangeRebuildsWhatItShould) {
       for (std::size_t i = 0; i < ids.size(); ++i) EXPECT_EQ(studio->Grown().plants[i].list, ids[i]);
     }
     EXPECT_EQ(RecordedDetailLevel(), studio->Settings().garden.lod);
+    // What the scene draws is the garden on show, its scatters expanded.
+    EXPECT_EQ(studio->Grown().garden, ExpandScatters(studio->Settings().garden).garden);
     ExpectToolsGarden(*studio);
   }
   // The demo garden button: the catalogue's garden again.
