@@ -29,7 +29,7 @@ void ExpectToolsGarden(const Studio& studio) {
     if (!SceneShows(studio.Settings(), i)) continue;
     ASSERT_LT(next, scene.plants.size());
     EXPECT_EQ(scene.plants[next].name, PlantLabel(garden, i));
-    EXPECT_EQ(Positions(LivePlant(studio, i)), Positions(scene.plants[next].parts)) << PlantLabel(garden, i);
+    EXPECT_EQ(Positions(LivePlant(studio, i)), Positions(scene.Level(scene.plants[next], 0))) << PlantLabel(garden, i);
     ++next;
   }
 }
