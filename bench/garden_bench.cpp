@@ -378,11 +378,16 @@ bool BenchMesa(int runs, int frames, std::map<GroupKey, Group>& groups, MesaResu
 
 // --- Forests: the garden from vertex buffers ------------------------------------
 
+// Gardens with more plants than this are not drawn from their display lists:
+// at level 0 a frame of them takes many seconds on Mesa.
+constexpr std::size_t kMaxListPlants = 2000;
+
 // The measured garden built as meshes at every level through the capture,
-// then drawn on Mesa at the start view: from its display lists as the demo
-// draws, and from vertex buffers (ForestView) at level 0, at level 2 and at
-// the level each plant's size asks for. Prints one line or, with `json`, a
-// JSON object on standard output.
+// then drawn on Mesa at the start view from vertex buffers (ForestView): at
+// level 0 against level 2, by size against the garden's display lists, and
+// by size against the demo's own garden drawn from its lists, each pair
+// measured in alternation. Prints one line or, with `json`, a JSON object on
+// standard output.
 int BenchForest(int frames, bool json) {
   const Garden& garden = Measured().garden;
   SceneRequest request;
@@ -396,6 +401,11 @@ int BenchForest(int frames, bool json) {
     return 1;
   }
   const double buildMs = (Now() - t0) * 1e3;
+  std::size_t plants = 0, shapes = 0;
+  for (const PlantMesh& p : scene.plants) {
+    plants += p.name != kGroundNode;
+    shapes += p.name != kGroundNode && p.sameAs == kOwnMeshes;
+  }
 
   std::string error;
   if (const std::string bind = BindGL(); !bind.empty() || !OpenOffscreenGL(kWidth, kHeight, error)) {
@@ -403,24 +413,31 @@ int BenchForest(int frames, bool json) {
     return 1;
   }
   FreshGarden();
+  const bool lists = plants <= kMaxListPlants;
+  if (lists) GrowMeasuredGarden();
   const double t1 = Now();
-  GrowMeasuredGarden();
-  glFinish();
-  const double listBuildMs = (Now() - t1) * 1e3;
-  const double t2 = Now();
   std::optional<ForestView> forest(std::in_place, scene);
   glFinish();
-  const double uploadMs = (Now() - t2) * 1e3;
+  const double uploadMs = (Now() - t1) * 1e3;
 
-  ForestView::FrameStats bySize, lightest;
+  ForestView::FrameStats bySize;
   const auto drawForest = [&forest](std::int32_t level, ForestView::FrameStats* stats) {
     DrawGardenView();
     const ForestView::FrameStats s = forest->Draw(level);
     if (stats) *stats = s;
   };
-  const auto [listMs, level0Ms] = FrameMedians(frames, [] { DrawMeasuredFrame(); }, [&] { drawForest(0, nullptr); });
-  const auto [level2Ms, bySizeMs] =
-      FrameMedians(frames, [&] { drawForest(2, &lightest); }, [&] { drawForest(-1, &bySize); });
+  const auto [level0Ms, level2Ms] = FrameMedians(frames, [&] { drawForest(0, nullptr); }, [&] { drawForest(2, nullptr); });
+  double listMs = 0, bySizeMs = 0;
+  if (lists) {
+    std::tie(listMs, bySizeMs) = FrameMedians(frames, [] { DrawMeasuredFrame(); }, [&] { drawForest(-1, &bySize); });
+  }
+  // The demo's garden from its lists, beside the forest by size.
+  Measured().garden = DemoGarden();
+  FreshGarden();
+  GrowMeasuredGarden();
+  double demoMs = 0, bySizeAgainMs = 0;
+  std::tie(demoMs, bySizeAgainMs) = FrameMedians(frames, [] { DrawMeasuredFrame(); }, [&] { drawForest(-1, &bySize); });
+  if (!lists) bySizeMs = bySizeAgainMs;
   const double peakMb = static_cast<double>(PeakResidentBytes()) / 1e6;
   forest.reset();
   CloseOffscreenGL();
@@ -428,19 +445,26 @@ int BenchForest(int frames, bool json) {
 
   if (json) {
     std::printf(
-        "{\"plants\": %zu, \"build_ms\": %.1f, \"list_build_ms\": %.1f, \"upload_ms\": %.1f, "
-        "\"list_frame_ms\": %.2f, \"level0_frame_ms\": %.2f, \"level2_frame_ms\": %.2f, "
-        "\"frame_ms\": %.2f, \"draws\": %zu, \"plants_drawn\": %zu, \"levels\": [%zu, %zu, %zu], "
+        "{\"plants\": %zu, \"shapes\": %zu, \"build_ms\": %.1f, \"upload_ms\": %.1f, \"level0_frame_ms\": %.2f, "
+        "\"level2_frame_ms\": %.2f, \"list_frame_ms\": %.2f, \"frame_ms\": %.2f, \"demo_frame_ms\": %.2f, "
+        "\"frame_ms_beside_demo\": %.2f, \"draws\": %zu, \"plants_drawn\": %zu, \"levels\": [%zu, %zu, %zu], "
         "\"triangles\": %llu, \"peak_memory_mb\": %.1f}\n",
-        garden.plants.size(), buildMs, listBuildMs, uploadMs, listMs, level0Ms, level2Ms, bySizeMs, bySize.draws,
+        plants, shapes, buildMs, uploadMs, level0Ms, level2Ms, listMs, bySizeMs, demoMs, bySizeAgainMs, bySize.draws,
         bySize.plants, bySize.atLevel[0], bySize.atLevel[1], bySize.atLevel[2],
         static_cast<unsigned long long>(bySize.triangles), peakMb);
   } else {
-    std::printf("%zu plants: meshes built in %.1f ms (lists %.1f ms, buffers %.1f ms); frame from lists %.2f ms, "
-                "from buffers at level 0 %.2f ms, at level 2 %.2f ms (%.3f of level 0), by size %.2f ms "
-                "(%zu draws, %zu plants at levels %zu/%zu/%zu, %llu triangles); peak memory %.1f MB\n",
-                garden.plants.size(), buildMs, listBuildMs, uploadMs, listMs, level0Ms, level2Ms, level2Ms / level0Ms,
-                bySizeMs, bySize.draws, bySize.plants, bySize.atLevel[0], bySize.atLevel[1], bySize.atLevel[2],
+    std::printf("%zu plants of %zu shapes: meshes of every level built in %.1f ms, uploaded in %.1f ms\n", plants,
+                shapes, buildMs, uploadMs);
+    std::printf("  from vertex buffers: level 0 %.2f ms, level 2 %.2f ms (%.3f of level 0)\n", level0Ms, level2Ms,
+                level2Ms / level0Ms);
+    if (lists) {
+      std::printf("  by size %.2f ms against the garden's display lists %.2f ms (%.3f)\n", bySizeMs, listMs,
+                  bySizeMs / listMs);
+    }
+    std::printf("  by size %.2f ms against the demo's garden from its lists %.2f ms (%.3f)\n", bySizeAgainMs, demoMs,
+                bySizeAgainMs / demoMs);
+    std::printf("  by size: %zu draws, %zu plants drawn at levels %zu/%zu/%zu, %llu triangles; peak memory %.1f MB\n",
+                bySize.draws, bySize.plants, bySize.atLevel[0], bySize.atLevel[1], bySize.atLevel[2],
                 static_cast<unsigned long long>(bySize.triangles), peakMb);
   }
   return 0;
