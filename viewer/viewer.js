@@ -11,11 +11,15 @@
 // then after a camera move (and for the frames the controls' damping takes
 // to settle, when damping is on) or a new window size; no frame loop runs
 // while the view stands still. Each plant's meshes are merged by material
-// when the garden is loaded, so a frame is a few dozen draws.
+// when the garden is loaded, so a frame is a few dozen draws. Plants of one
+// shape come as instances of one mesh (EXT_mesh_gpu_instancing); each
+// instance gets the level its size on screen asks for, and instances out
+// of the view are not drawn.
 import {
   AmbientLight,
   Box3,
   ColorManagement,
+  Frustum,
   Group,
   LOD,
   LinearSRGBColorSpace,
@@ -150,7 +154,7 @@ function useGlMaterials(object, cache) {
 
 // The glTF node name of a loaded object (of its first level for a LOD).
 function nodeName(gltf, object) {
-  const key = object.isLOD ? object.levels[0].object : object;
+  const key = object.isLOD ? object.levels[0].object : object.userData.named || object;
   const ref = gltf.parser.associations.get(key);
   const def = ref && ref.nodes !== undefined ? gltf.parser.json.nodes[ref.nodes] : null;
   return def && def.name ? def.name : object.name;
@@ -164,11 +168,100 @@ function coverageDistance(radius, coverage, aspect) {
   return radius / (Math.tan(MathUtils.degToRad(FOV) / 2) * disc);
 }
 
+// The level for a screen coverage: the first whose threshold (the node's
+// MSFT_screencoverage) it reaches, keeping the level it had while within
+// 10 % of a threshold so that it does not flicker there (as garden_bench
+// and garden_snapshot --forest choose).
+const COVERAGE_BAND = 0.1;
+function levelFor(coverage, thresholds, previous) {
+  const at = (factor) => {
+    let level = 0;
+    while (level + 1 < thresholds.length && coverage < thresholds[level] * factor) ++level;
+    return level;
+  };
+  if (previous < 0) return at(1);
+  return Math.min(Math.max(previous, at(1 - COVERAGE_BAND)), at(1 + COVERAGE_BAND));
+}
+
+// The share of the screen a sphere of `radius` at `distance` covers.
+function screenCoverage(radius, distance, aspect) {
+  const disc = radius / (Math.max(distance, 1e-6) * Math.tan(MathUtils.degToRad(FOV) / 2));
+  return (Math.PI * disc * disc) / (4 * aspect);
+}
+
+// The instances of one plant shape at its levels: each level's instanced
+// meshes with the instances' matrices as the file gives them, and each
+// instance's bounds in the garden. `place` gives every instance its level
+// for a camera: the meshes of a level then hold the matrices of the
+// instances at that level, in view, and draw only those.
+function instancedLevels(levels, thresholds) {
+  const meshesOf = (o) => {
+    const found = [];
+    o.traverse((c) => { if (c.isInstancedMesh) found.push(c); });
+    return found;
+  };
+  const perLevel = levels.map((o) => meshesOf(o).map((mesh) => {
+    mesh.frustumCulled = false;  // its bounds change with the instances it draws
+    return { mesh, matrices: mesh.instanceMatrix.array.slice() };
+  }));
+  const first = perLevel[0][0].mesh;
+  const count = first.count;
+  // Level 0's bounds in an instance's own space, then each instance's.
+  const local = new Box3();
+  for (const { mesh } of perLevel[0]) {
+    mesh.geometry.computeBoundingBox();
+    local.union(mesh.geometry.boundingBox);
+  }
+  const localSphere = local.getBoundingSphere(new Sphere());
+  levels[0].updateWorldMatrix(true, true);
+  const spheres = [];
+  const m = new Matrix4();
+  for (let i = 0; i < count; ++i) {
+    m.fromArray(perLevel[0][0].matrices, i * 16).premultiply(first.matrixWorld);
+    spheres.push(localSphere.clone().applyMatrix4(m));
+  }
+  const current = new Int8Array(count).fill(-1);
+  const frustum = new Frustum();
+  const viewProjection = new Matrix4();
+  return {
+    count,
+    current,
+    place(camera) {
+      viewProjection.multiplyMatrices(camera.projectionMatrix, camera.matrixWorldInverse);
+      frustum.setFromProjectionMatrix(viewProjection);
+      const eye = camera.position;
+      for (let i = 0; i < count; ++i) {
+        const s = spheres[i];
+        if (!frustum.intersectsSphere(s)) {
+          current[i] = -1;
+          continue;
+        }
+        current[i] = levelFor(screenCoverage(s.radius, s.center.distanceTo(eye), camera.aspect), thresholds, current[i]);
+      }
+      perLevel.forEach((meshes, level) => {
+        for (const { mesh, matrices } of meshes) {
+          const out = mesh.instanceMatrix.array;
+          let n = 0;
+          for (let i = 0; i < count; ++i) {
+            if (current[i] !== level) continue;
+            out.set(matrices.subarray(i * 16, i * 16 + 16), n * 16);
+            ++n;
+          }
+          mesh.count = n;
+          mesh.instanceMatrix.needsUpdate = true;
+        }
+      });
+    },
+  };
+}
+
 // three.js's glTF loader does not read MSFT_lod: a plant node that names
 // lighter levels becomes a THREE.LOD holding the node and those levels,
 // switched at the distances where the plant's screen coverage falls below
 // the node's MSFT_screencoverage hints.
-async function buildLevels(gltf) {
+// Instanced plants with levels are placed instance by instance instead
+// (instancedLevels), their levels under one group named as the node.
+async function buildLevels(gltf, instanced) {
   const parser = gltf.parser;
   const nodes = parser.json.nodes || [];
   const lods = [];
@@ -181,6 +274,15 @@ async function buildLevels(gltf) {
     const levels = [base];
     for (const id of ids) levels.push(await parser.getDependency('node', id));
     const coverage = (def.extras && def.extras.MSFT_screencoverage) || [];
+    if (def.extensions.EXT_mesh_gpu_instancing) {
+      const group = new Group();
+      group.name = base.name;
+      group.userData.named = base;
+      base.parent.add(group);
+      for (const level of levels) group.add(level);
+      instanced.push(instancedLevels(levels, levels.map((_, k) => (k < coverage.length ? coverage[k] : 0))));
+      continue;
+    }
     const sphere = new Box3().setFromObject(base).getBoundingSphere(new Sphere());
     // THREE.LOD measures the camera's distance to its own origin: that is
     // put at the middle of the plant's bounds, which the screen-coverage
@@ -310,7 +412,8 @@ async function start() {
   performance.mark('garden-parsed');
   const scene = new Scene();
   const garden = gltf.scene;
-  const lods = await buildLevels(gltf);
+  const instanced = [];
+  const lods = await buildLevels(gltf, instanced);
   // The plants by name. The loader makes names safe for animation paths
   // ("Canna[0]" becomes "Canna0"); the page shows the garden's own names,
   // which it finds from the loaded objects, so before they are merged.
@@ -353,6 +456,8 @@ async function start() {
   const draw = () => {
     pending = false;
     if (controls.enableDamping) controls.update();
+    camera.updateMatrixWorld();
+    for (const group of instanced) group.place(camera);
     renderer.render(scene, camera);
     drawCalls = renderer.info.render.calls;
     ++framesDrawn;
@@ -486,6 +591,13 @@ async function start() {
     get drawCalls() { return drawCalls; },
     showPanel(on) { panel.hidden = !on; },
     levels() { return Object.fromEntries(lods.map((l) => [l.name, l.getCurrentLevel()])); },
+    // Instances of plants of one shape: how many are drawn at each level,
+    // and how many are out of the view.
+    instanceLevels() {
+      const counts = [0, 0, 0, 0];
+      for (const group of instanced) for (const level of group.current) ++counts[level < 0 ? 3 : level];
+      return { levels: counts.slice(0, 3), outOfView: counts[3] };
+    },
     distances() { return Object.fromEntries(lods.map((l) => [l.name, l.levels.map((v) => v.distance)])); },
   };
 

@@ -338,6 +338,35 @@ TEST(ViewerPage, LevelsSwitchWithDistance) {
   EXPECT_LE(g.mismatch, 0.01);
 }
 
+// A forest of instances with levels (forest-1000, --lods): each instance
+// takes the level its size asks for and the instances out of the view are
+// not drawn, as garden_snapshot --forest chooses; the two pictures agree,
+// and the plants of one shape are a few draws, not one each.
+TEST(ViewerPage, ForestInstancesTakeTheirOwnLevels) {
+  if (const std::string missing = MissingBrowser(); !missing.empty()) GTEST_SKIP() << missing;
+  ScratchDir dir("viewer-forest");
+  const std::string page = dir / "forest.html", snapshot = dir / "snapshot.png", shot = dir / "page.png";
+  const std::string garden = "--garden " + std::string(GARDEN_SOURCE_DIR) + "/gardens/forest-1000.garden ";
+  RunTool("garden_export", garden + "--lods " + page, dir);
+  RunTool("garden_snapshot", garden + "--forest " + snapshot, dir);
+  const Json info = OpenPage(page,
+                             {"--eval", "gardenViewer.showPanel(false)", "--shot", shot, "--eval",
+                              "gardenViewer.instanceLevels()", "--eval", "gardenViewer.drawCalls"},
+                             dir);
+  ASSERT_EQ(info.kind, Json::Kind::Object);
+  ASSERT_EQ(info["state"].text, "ready") << info["message"].text;
+  const Json& levels = info["evals"][1];
+  const double draws = info["evals"][2].number;
+  std::printf("instances at levels %g/%g/%g, %g out of view, %g draws\n", levels["levels"][0].number,
+              levels["levels"][1].number, levels["levels"][2].number, levels["outOfView"].number, draws);
+  for (std::size_t level = 0; level < 3; ++level) EXPECT_GT(levels["levels"][level].number, 50) << level;
+  EXPECT_GT(levels["outOfView"].number, 300);
+  EXPECT_LT(draws, 400) << "a draw per shape, level and material at most";
+  const Agreement g = Compare(ReadPng(shot), ReadPng(snapshot), Rect{});
+  std::printf("forest: intersection over union %.4f, mean difference %.2f\n", g.iou, g.meanDifference);
+  EXPECT_GE(g.iou, 0.97);
+}
+
 // A browser without WebGL gets a sentence in the page instead of a blank
 // window, and the page's state says so.
 TEST(ViewerPage, SaysWhenWebGLCannotStart) {
