@@ -360,6 +360,13 @@ void DrawPanel(Studio& studio, PanelState& state, const StudioFrameTimes& times,
       DrawPlantsTab(studio, state);
       ImGui::EndTabItem();
     }
+    const bool scattersOpen = ImGui::BeginTabItem("Scatters");
+    NoteWidget(state, "Scatters tab");
+    if (scattersOpen) {
+      shown = "Scatters";
+      DrawScattersTab(studio, state);
+      ImGui::EndTabItem();
+    }
     const bool outputOpen = ImGui::BeginTabItem("Output");
     NoteWidget(state, "Output tab");
     if (outputOpen) {

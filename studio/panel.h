@@ -104,6 +104,8 @@ void DrawDialogs(Studio& studio, PanelState& state);
 // The plant list, placing and the selected plant's editor
 // (studio/panel_plants.cpp).
 void DrawPlantsTab(Studio& studio, PanelState& state);
+// The Scatters page: add, tune and remove the areas filled with plants.
+void DrawScattersTab(Studio& studio, PanelState& state);
 
 // One line on stdout, flushed ("studio: ...").
 void Announce(const std::string& line);

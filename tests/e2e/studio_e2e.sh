@@ -3,7 +3,8 @@
 # at start is the demo's frame (garden_snapshot's picture of the same size),
 # a slider dragged with the mouse in steps changes the garden (a new
 # triangle count on stdout and another picture), a seed typed with short
-# key presses (Backspace among them) is applied on Return and undone, a .glb
+# key presses (Backspace among them) is applied on Return and undone, a
+# scatter is added on its page, its count typed and both undone, a .glb
 # is exported through the file field and the Export button (and passes the
 # Khronos validator when node and build/npm/node_modules/gltf-validator are
 # there), a PNG of the view is saved, and saving it again asks before
@@ -163,6 +164,38 @@ sleep 0.5
 xdotool key ctrl+z
 wait_line '^studio: scene=' 60 "$after" || fail "Ctrl+Z did not undo the seed"
 echo "$line" | grep -q ' seed=0 ' || fail "undoing the seed gave: $line"
+
+# --- A scatter added, its count typed, both undone ---------------------------------
+unscattered=$(triangles "$line")
+after=$(lines)
+click Scatters_tab
+wait_line '^studio: widget Add_a_scatter ' 20 "$after" || fail "the Scatters tab did not lay out"
+after=$(lines)
+click Add_a_scatter
+wait_line '^studio: (scene=|refused)' 60 "$after" || fail "Add a scatter changed nothing"
+scattered=$(triangles "$line")
+[ -n "$scattered" ] && [ "$scattered" -gt "$unscattered" ] || fail "a scatter of 40 plants added no triangles: $line"
+# Its fields are laid out once the page is shown again.
+after=$(lines)
+click Plants_tab
+sleep 0.5
+click Scatters_tab
+wait_line '^studio: widget scatter_count_0 ' 20 "$after" || fail "the scatter's editor did not lay out"
+sleep 0.5
+after=$(lines)
+type_into scatter_count_0 10
+xdotool key Return
+wait_line '^studio: (scene=|refused)' 60 "$after" || fail "typing a count changed nothing"
+fewer=$(triangles "$line")
+[ -n "$fewer" ] && [ "$fewer" -lt "$scattered" ] && [ "$fewer" -gt "$unscattered" ] ||
+  fail "10 plants instead of 40: $unscattered < $fewer < $scattered expected"
+for undo in count scatter; do
+  after=$(lines)
+  sleep 0.5
+  xdotool key ctrl+z
+  wait_line '^studio: scene=' 60 "$after" || fail "Ctrl+Z did not undo the $undo"
+done
+[ "$(triangles "$line")" = "$unscattered" ] || fail "undoing the scatter left $(triangles "$line") triangles"
 
 # --- Export and picture -------------------------------------------------------
 after=$(lines)
