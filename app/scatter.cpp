@@ -206,3 +206,9 @@ ScatterExpansion ExpandScatters(const Garden& garden) {
   }
   return expansion;
 }
+
+std::optional<std::size_t> FindGrownPlant(const Garden& garden, const std::string& label) {
+  if (const auto own = FindPlant(garden, label)) return own;
+  if (garden.scatters.empty()) return std::nullopt;
+  return FindPlant(ExpandScatters(garden).garden, label);
+}

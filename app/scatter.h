@@ -50,3 +50,8 @@ struct ScatterExpansion {
 // A sound garden (ValidateGarden) with its scatters turned into plants.
 // The garden's own plants come first, unchanged and at the same indices.
 ScatterExpansion ExpandScatters(const Garden& garden);
+
+// The plant labelled `label` (PlantLabel) in a sound garden as it is grown,
+// its scatters' plants included ("pine 3 (forest)"): its index there, which
+// GrowOptions::only takes, or nullopt.
+std::optional<std::size_t> FindGrownPlant(const Garden& garden, const std::string& label);

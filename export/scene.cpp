@@ -279,7 +279,7 @@ std::size_t GardenScene::LevelCount() const {
 std::string CheckSceneRequest(const SceneRequest& request) {
   if (std::string e = ValidateGarden(request.garden); !e.empty()) return e;
   if (request.allLevels && request.garden.lod != 0) return "one level of detail and all levels exclude each other";
-  if (!request.plant.empty() && !FindPlant(request.garden, request.plant)) {
+  if (!request.plant.empty() && !FindGrownPlant(request.garden, request.plant)) {
     std::string known;
     for (std::size_t i = 0; i < request.garden.plants.size() && i < 20; ++i) {
       known += (known.empty() ? "" : ", ") + PlantLabel(request.garden, i);
@@ -311,7 +311,7 @@ std::string BuildGardenScene(const SceneRequest& request, GardenScene& scene) {
   // One plant alone is grown with what it needs from the garden's random
   // sequence: the plants before it that draw from it.
   GrowOptions grow;
-  if (!request.plant.empty()) grow.only = FindPlant(garden, request.plant);
+  if (!request.plant.empty()) grow.only = FindGrownPlant(garden, request.plant);
   if (request.progress) request.progress("growing the plants", 0, 0);
   const GrownGarden grown = GrowGarden(garden, grow);
   // The plants grown: the garden's own, then its scatters'.

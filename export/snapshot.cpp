@@ -55,7 +55,7 @@ std::string RenderSnapshot(const SnapshotRequest& request, RgbaImage& image) {
   scene.plant = request.plant;
   if (std::string e = CheckSceneRequest(scene); !e.empty()) return e;
   GrowOptions grow{.lod = request.garden.lod, .only = std::nullopt};
-  if (!request.plant.empty()) grow.only = FindPlant(request.garden, request.plant);
+  if (!request.plant.empty()) grow.only = FindGrownPlant(request.garden, request.plant);
   // Offscreen surfaces only: never open a display, even when there is one.
   setenv("SDL_VIDEODRIVER", "offscreen", 1);
   MaskFloatingPointExceptions();

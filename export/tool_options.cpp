@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <iostream>
 
+#include "app/scatter.h"
 #include "document/garden_file.h"
 #include "export/folders.h"
 
@@ -101,23 +102,31 @@ std::string ResolveGarden(const GardenOptions& o, Garden& garden) {
   if ((o.quality || o.levels) && o.plant.empty()) return "--quality and --levels need --plant";
   if (!o.plant.empty()) {
     const std::optional<std::size_t> index = FindPlant(g, o.plant);
-    if (!index) {
+    // A scatter's plant is found among the plants the garden grows; its
+    // arguments are its scatter's.
+    const bool scattered = !index && ValidateGarden(g).empty() && FindGrownPlant(g, o.plant);
+    if (scattered && (o.quality || o.levels)) {
+      return "--plant: '" + o.plant + "' is a scatter's plant: its quality and levels are its scatter's";
+    }
+    if (!index && !scattered) {
       std::string known;
       for (std::size_t i = 0; i < g.plants.size() && i < 20; ++i) known += (i ? ", " : "") + PlantLabel(g, i);
       if (g.plants.size() > 20) known += ", ...";
       return "--plant: no plant '" + o.plant + "' in the garden" + (known.empty() ? "" : " (" + known + ")");
     }
-    GardenPlant& plant = g.plants[*index];
-    if (o.quality) plant.quality = *o.quality;
-    if (o.levels) {
-      if (plant.levels < 0) return "--levels: " + o.plant + " (a " + plant.kind + ") has no levels";
-      plant.levels = *o.levels;
-    }
-    const std::string path = "--plant " + o.plant;
-    if (std::string e = ValidatePlant(plant, path); !e.empty()) {
-      // "--plant Fico.quality: 65 is above 64" reads as the option at fault.
-      if (e.rfind(path + ".", 0) == 0) return "--" + e.substr(path.size() + 1);
-      return e;
+    if (index) {
+      GardenPlant& plant = g.plants[*index];
+      if (o.quality) plant.quality = *o.quality;
+      if (o.levels) {
+        if (plant.levels < 0) return "--levels: " + o.plant + " (a " + plant.kind + ") has no levels";
+        plant.levels = *o.levels;
+      }
+      const std::string path = "--plant " + o.plant;
+      if (std::string e = ValidatePlant(plant, path); !e.empty()) {
+        // "--plant Fico.quality: 65 is above 64" reads as the option at fault.
+        if (e.rfind(path + ".", 0) == 0) return "--" + e.substr(path.size() + 1);
+        return e;
+      }
     }
   }
   if (std::string e = ValidateGarden(g); !e.empty()) return (o.file.empty() ? "" : o.file + ": ") + e;

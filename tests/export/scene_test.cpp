@@ -13,6 +13,7 @@
 #include "app/catalogue.h"
 #include "app/frame.h"
 #include "app/setup.h"
+#include "document/garden_file.h"
 #include "export/folders.h"
 #include "export/scene.h"
 #include "export/tool_options.h"
@@ -264,6 +265,29 @@ TEST(ExportScene, PlantsOfOneShapeShareTheirMeshes) {
   }
   EXPECT_EQ(SceneTriangleCount(scene), triangles);
   EXPECT_GT(triangles, 0u);
+}
+
+// A scatter's plant is found by its name and grown alone, with the meshes
+// it has in the whole forest.
+TEST(ExportScene, AScattersPlantAloneIsThePlantOfTheForest) {
+  SceneRequest request;
+  ASSERT_EQ(LoadGardenFile(GARDEN_SOURCE_DIR "/gardens/forest-1000.garden", request.garden), "");
+  const GardenScene forest = Scene(request);
+  for (const char* name : {"palm 0 (forest)", "grass 2 (forest)", "palm 91 (forest)"}) {
+    SCOPED_TRACE(name);
+    const auto in = std::find_if(forest.plants.begin(), forest.plants.end(),
+                                 [&](const PlantMesh& p) { return p.name == name; });
+    ASSERT_NE(in, forest.plants.end());
+    SceneRequest alone = request;
+    alone.plant = name;
+    const GardenScene one = Scene(alone);
+    ASSERT_EQ(one.plants.size(), 1u);
+    EXPECT_EQ(one.plants[0].name, name);
+    const std::vector<MeshPart>& a = one.plants[0].parts;
+    const std::vector<MeshPart>& b = forest.Level(*in, 0);
+    ASSERT_EQ(a.size(), b.size());
+    for (std::size_t k = 0; k < a.size(); ++k) EXPECT_EQ(a[k].positions, b[k].positions);
+  }
 }
 
 TEST(ExportScene, QualityAndLevelsRebuildOnePlant) {

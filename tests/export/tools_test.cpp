@@ -78,6 +78,8 @@ TEST(ExportTools, ExportRejectsBadOptionsAndWritesNothing) {
       {"--compress {dir}/a.garden", "--compress writes models; a .garden output is the document"},
       {"--garden {dir}/none.garden {dir}/a.glb", "{dir}/none.garden: cannot read"},
       {"--garden {dir}/folder.glb {dir}/a.glb", "{dir}/folder.glb: cannot read"},
+      {"--garden " GARDEN_SOURCE_DIR "/gardens/forest-1000.garden --plant 'palm 0 (forest)' --quality 3 {dir}/a.glb",
+       "--plant: 'palm 0 (forest)' is a scatter's plant: its quality and levels are its scatter's"},
   });
 }
 
@@ -135,6 +137,8 @@ TEST(ExportTools, ExportWritesExactlyItsFiles) {
       {"--lod 2 {dir}/light.glb", {"light.glb"}},
       {"--lods {dir}/garden.obj", lodObjFiles},
       {"--plant Palma1 --lods {dir}/palm.html", {"palm.html"}},
+      {"--garden " GARDEN_SOURCE_DIR "/gardens/forest-1000.garden --plant 'palm 0 (forest)' {dir}/palm.glb",
+       {"palm.glb"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.args);
