@@ -274,7 +274,8 @@ async function buildLevels(gltf, instanced) {
     const levels = [base];
     for (const id of ids) levels.push(await parser.getDependency('node', id));
     const coverage = (def.extras && def.extras.MSFT_screencoverage) || [];
-    if (def.extensions.EXT_mesh_gpu_instancing) {
+    const hasInstances = (o) => { let found = false; o.traverse((c) => { found = found || c.isInstancedMesh; }); return found; };
+    if (def.extensions.EXT_mesh_gpu_instancing && hasInstances(base)) {
       const group = new Group();
       group.name = base.name;
       group.userData.named = base;
