@@ -246,16 +246,20 @@ bool ZeroAreaTriangle(const std::array<float, 3>& a, const std::array<float, 3>&
   return !(twiceArea > 1e-6 * longest * longest);
 }
 
+std::uint64_t ZeroAreaTriangles(const CapturedPrimitive& prim, std::span<const CapturedVertex> vertices) {
+  std::uint64_t zero = 0;
+  ForEachTriangle(prim.mode, std::min(prim.count, vertices.size()), [&](std::size_t a, std::size_t b, std::size_t c) {
+    zero += ZeroAreaTriangle(PositionOf(vertices[a]), PositionOf(vertices[b]), PositionOf(vertices[c])) ? 1 : 0;
+  });
+  return zero;
+}
+
 std::uint64_t CapturedZeroAreaTriangles() {
   const std::vector<CapturedVertex>& verts = CapturedVertices();
   std::uint64_t zero = 0;
   for (const CapturedPrimitive& prim : CapturedPrimitives()) {
-    ForEachTriangle(prim.mode, prim.count, [&](std::size_t a, std::size_t b, std::size_t c) {
-      zero += ZeroAreaTriangle(PositionOf(verts[prim.first + a]), PositionOf(verts[prim.first + b]),
-                               PositionOf(verts[prim.first + c]))
-                  ? 1
-                  : 0;
-    });
+    if (prim.first > verts.size()) continue;
+    zero += ZeroAreaTriangles(prim, std::span(verts).subspan(prim.first, std::min(prim.count, verts.size() - prim.first)));
   }
   return zero;
 }

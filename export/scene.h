@@ -112,6 +112,8 @@ void AppendPrimitiveTriangles(std::vector<MeshPart>& parts, const CapturedPrimit
 // How many of the triangles the capture emitted since its last clear have
 // no area: what AppendCapturedTriangles leaves out.
 std::uint64_t CapturedZeroAreaTriangles();
+// The same for one primitive as the capture's sink hands it over.
+std::uint64_t ZeroAreaTriangles(const CapturedPrimitive& prim, std::span<const CapturedVertex> vertices);
 // Whether a triangle has no area worth a normal: its height is below a
 // millionth of its longest side (or it has a repeated corner).
 bool ZeroAreaTriangle(const std::array<float, 3>& a, const std::array<float, 3>& b, const std::array<float, 3>& c);

@@ -17,6 +17,7 @@
 #include <cstring>
 #include <limits>
 #include <map>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -44,25 +45,29 @@ struct Totals {
 };
 
 
-// Sums what the capture emitted since its geometry was last cleared.
-Totals Measure() {
+// Sums what `draw` emits through the capture, a primitive at a time as
+// each ends, so that nothing is kept however large the garden.
+template <class Draw>
+Totals Measure(Draw draw) {
   Totals t;
   double lo[3] = {std::numeric_limits<double>::infinity(), std::numeric_limits<double>::infinity(),
                   std::numeric_limits<double>::infinity()};
   double hi[3] = {-lo[0], -lo[1], -lo[2]};
-  for (const CapturedPrimitive& p : CapturedPrimitives()) {
+  SetCapturePrimitiveSink([&](const CapturedPrimitive& p, std::span<const CapturedVertex> vertices) {
     t.primitives++;
     t.triangles += TrianglesFor(p.mode, p.count);
-  }
-  for (const CapturedVertex& v : CapturedVertices()) {
-    const double c[3] = {v.x, v.y, v.z};
-    for (int i = 0; i < 3; ++i) {
-      lo[i] = std::min(lo[i], c[i]);
-      hi[i] = std::max(hi[i], c[i]);
+    t.vertices += vertices.size();
+    t.zeroArea += ZeroAreaTriangles(p, vertices);
+    for (const CapturedVertex& v : vertices) {
+      const double c[3] = {v.x, v.y, v.z};
+      for (int i = 0; i < 3; ++i) {
+        lo[i] = std::min(lo[i], c[i]);
+        hi[i] = std::max(hi[i], c[i]);
+      }
     }
-  }
-  t.zeroArea = CapturedZeroAreaTriangles();
-  t.vertices = CapturedVertices().size();
+  });
+  draw();
+  SetCapturePrimitiveSink({});
   if (t.vertices == 0) return t;
   for (int i = 0; i < 3; ++i) {
     t.bbox[static_cast<std::size_t>(i)] = lo[i];
@@ -136,12 +141,12 @@ struct PlantRow {
 Totals MeasureList(GLuint list, std::map<std::string, std::uint64_t>* executions,
                    const std::map<GLuint, std::string>& labels) {
   ClearListExecutions();
-  ExecuteCapturedList(list);
+  const Totals t = Measure([list] { ExecuteCapturedList(list); });
   if (executions) {
     executions->clear();
     for (const auto& [id, name] : labels) (*executions)[name] += CapturedListExecutions(id);
   }
-  return Measure();
+  return t;
 }
 
 // One frame of the garden with the model-view matrix at identity where the
@@ -150,8 +155,7 @@ Totals MeasureFrame(const Garden& garden, const GrownGarden& grown) {
   glMatrixMode(GL_MODELVIEW);
   glLoadIdentity();
   ClearCapturedGeometry();
-  DrawGardenContents(garden, grown.Lists());
-  return Measure();
+  return Measure([&] { DrawGardenContents(garden, grown.Lists()); });
 }
 
 struct Writer {
@@ -227,11 +231,21 @@ int main(int argc, char** argv) {
     rows.push_back(std::move(row));
   }
   SetCaptureGeometry(true);
-  for (std::size_t i = 0; i < rows.size(); ++i) rows[i].level0 = MeasureList(grown.plants[i].list, nullptr, rows[i].labels);
+  // A list shared by the plants of one shape is measured once, for the
+  // first of them.
+  const auto first = [&](std::size_t i) { return maker.at(grown.plants[i].list); };
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    rows[i].level0 = first(i) == i ? MeasureList(grown.plants[i].list, nullptr, rows[i].labels) : rows[first(i)].level0;
+  }
   const Totals frame0 = MeasureFrame(planted, grown);
   if (lod != 0) RecordDetailLevel(lod);
   for (std::size_t i = 0; i < rows.size(); ++i) {
-    rows[i].totals = MeasureList(grown.plants[i].list, &rows[i].executions, rows[i].labels);
+    if (first(i) == i) {
+      rows[i].totals = MeasureList(grown.plants[i].list, &rows[i].executions, rows[i].labels);
+    } else {
+      rows[i].totals = rows[first(i)].totals;
+      rows[i].executions = rows[first(i)].executions;
+    }
   }
   const Totals frame = MeasureFrame(planted, grown);
 
