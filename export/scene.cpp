@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
-#include <tuple>
 #include <utility>
 
 #include "app/catalogue.h"
@@ -347,9 +346,9 @@ std::string BuildGardenScene(const SceneRequest& request, GardenScene& scene) {
       }
     }
   };
-  // A plant with a seed of its own grows the same shape as any other with
-  // the same kind, arguments and seed: it is meshed once.
-  std::map<std::tuple<std::string, std::int32_t, std::int32_t, std::int32_t>, std::size_t> firstOfShape;
+  // Plants of one shape share their display list (GrowGarden grows it
+  // once): it is meshed once, for the first of them.
+  std::map<GLuint, std::size_t> firstOfList;
   for (std::int32_t level = scene.level; level <= lastLevel; ++level) {
     if (level != RecordedDetailLevel()) RecordDetailLevel(level);
     const std::string stage = "meshing level " + std::to_string(level) + ", plant";
@@ -365,9 +364,8 @@ std::string BuildGardenScene(const SceneRequest& request, GardenScene& scene) {
           mesh.rotation = entry.rotation;
           mesh.scale = entry.scale;
         }
-        if (entry.seed) {
-          const auto [first, fresh] =
-              firstOfShape.try_emplace({entry.kind, entry.quality, entry.levels, *entry.seed}, k);
+        if (const GLuint list = grown.plants[i].list; list != 0) {
+          const auto [first, fresh] = firstOfList.try_emplace(list, k);
           if (!fresh) mesh.sameAs = first->second;
         }
         scene.plants.push_back(std::move(mesh));
