@@ -355,6 +355,36 @@ void glBufferData(GLenum target, GLsizeiptr size, const GLvoid* data, GLenum usa
   else buffer.assign(static_cast<std::size_t>(size), 0);
 }
 
+// Framebuffer objects: names, binds and attachments are logged; every
+// framebuffer is complete.
+void GenNames(Op op, GLsizei n, GLuint* names, GLuint& next) {
+  if (n < 0) SetError(GL_INVALID_VALUE);
+  for (GLsizei i = 0; names && i < n; ++i) names[i] = next++;
+  LogNames(op, n, names);
+}
+
+void glGenFramebuffers(GLsizei n, GLuint* names) { GenNames(Op::glGenFramebuffers, n, names, g.nextFramebuffer); }
+void glDeleteFramebuffers(GLsizei n, const GLuint* names) { LogNames(Op::glDeleteFramebuffers, n, names); }
+void glBindFramebuffer(GLenum target, GLuint name) { Immediate(Op::glBindFramebuffer, target, name); }
+void glFramebufferTexture2D(GLenum target, GLenum attachment, GLenum textarget, GLuint texture, GLint level) {
+  Immediate(Op::glFramebufferTexture2D, target, attachment, textarget, texture, level);
+}
+void glGenRenderbuffers(GLsizei n, GLuint* names) { GenNames(Op::glGenRenderbuffers, n, names, g.nextRenderbuffer); }
+void glDeleteRenderbuffers(GLsizei n, const GLuint* names) { LogNames(Op::glDeleteRenderbuffers, n, names); }
+void glBindRenderbuffer(GLenum target, GLuint name) { Immediate(Op::glBindRenderbuffer, target, name); }
+void glRenderbufferStorage(GLenum target, GLenum internalformat, GLsizei width, GLsizei height) {
+  Immediate(Op::glRenderbufferStorage, target, internalformat, width, height);
+}
+void glFramebufferRenderbuffer(GLenum target, GLenum attachment, GLenum renderbuffertarget, GLuint renderbuffer) {
+  Immediate(Op::glFramebufferRenderbuffer, target, attachment, renderbuffertarget, renderbuffer);
+}
+GLenum glCheckFramebufferStatus(GLenum target) {
+  Immediate(Op::glCheckFramebufferStatus, target);
+  return GL_FRAMEBUFFER_COMPLETE;
+}
+// The capture keeps level 0 of a texture only.
+void glGenerateMipmap(GLenum target) { Immediate(Op::glGenerateMipmap, target); }
+
 void gluPerspective(GLdouble fovy, GLdouble aspect, GLdouble zNear, GLdouble zFar) {
   Call(Op::gluPerspective, fovy, aspect, zNear, zFar);
 }

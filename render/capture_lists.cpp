@@ -275,6 +275,10 @@ void Execute(Op op, const double* a, int n, const std::vector<std::uint8_t>* ima
     case Op::glEnableClientState: case Op::glDisableClientState: case Op::glVertexPointer:
     case Op::glNormalPointer: case Op::glTexCoordPointer: case Op::glDrawArrays: case Op::glDrawElements: case Op::glGenBuffers:
     case Op::glDeleteBuffers: case Op::glBindBuffer: case Op::glBufferData: case Op::gluBuild2DMipmaps:
+    case Op::glGenFramebuffers: case Op::glDeleteFramebuffers: case Op::glBindFramebuffer:
+    case Op::glFramebufferTexture2D: case Op::glGenRenderbuffers: case Op::glDeleteRenderbuffers:
+    case Op::glBindRenderbuffer: case Op::glRenderbufferStorage: case Op::glFramebufferRenderbuffer:
+    case Op::glCheckFramebufferStatus: case Op::glGenerateMipmap:
     case Op::Count:
       return;
   }

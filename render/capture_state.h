@@ -158,6 +158,10 @@ struct Capture {
   bool colorArrayEnabled = false;
   std::map<GLuint, std::vector<std::uint8_t>> buffers;
   GLuint nextBuffer = 1;
+  // Framebuffer and renderbuffer names handed out (the capture draws into
+  // none: what is drawn while one is bound is captured as any drawing is).
+  GLuint nextFramebuffer = 1;
+  GLuint nextRenderbuffer = 1;
   GLuint arrayBuffer = 0, elementBuffer = 0;
 
   bool logging = true;

@@ -246,11 +246,19 @@ constexpr GLenum GL_OUT_OF_MEMORY = 0x0505;
 // Buffer objects
 constexpr GLenum GL_ARRAY_BUFFER = 0x8892;
 constexpr GLenum GL_ELEMENT_ARRAY_BUFFER = 0x8893;
+
+// Framebuffer objects
+constexpr GLenum GL_FRAMEBUFFER = 0x8D40;
+constexpr GLenum GL_RENDERBUFFER = 0x8D41;
+constexpr GLenum GL_COLOR_ATTACHMENT0 = 0x8CE0;
+constexpr GLenum GL_DEPTH_ATTACHMENT = 0x8D00;
+constexpr GLenum GL_DEPTH_COMPONENT24 = 0x81A6;
+constexpr GLenum GL_FRAMEBUFFER_COMPLETE = 0x8CD5;
 constexpr GLenum GL_STATIC_DRAW = 0x88E4;
 
 // One pointer per entry point of render/gl_entries.inc, in its order. A null
 // pointer means the entry is not bound; only the entries the list marks
-// Optional (the GL 1.5 buffer objects) may stay null once bound.
+// Optional (buffer and framebuffer objects) may stay null once bound.
 struct GLDispatchTable {
 #define GARDEN_GL_ENTRY(ret, name, params, args, lib, need) ret(*name) params;
 #include "render/gl_entries.inc"
