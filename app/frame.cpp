@@ -94,7 +94,7 @@ void DrawGardenView(const std::array<float, 3>& shift) {
   glRotatef(30, 1, 0, 0);
   SetGLMouseMove(GL_M0, 2);
   // Placed after the camera, the light stays fixed in the garden.
-  PutGLPointLight(GL_LIGHT0, 0, -10, 10, 0, 0.1f);
+  PutGLPointLight(GL_LIGHT0, 0, kGardenLight[0], kGardenLight[1], kGardenLight[2], kGardenLight[3]);
 }
 
 void DrawGarden() {

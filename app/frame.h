@@ -35,6 +35,12 @@ void DrawGarden();
 // Width and Height.
 void OpenGL_Draw();
 
+// Where the garden's light stands, in the garden's own coordinates (GL's
+// homogeneous position: w = 0.1 puts it at (-100, 100, 0)): the frame places
+// light 0 there, and whatever is lit ahead of time to match the garden (the
+// far plants' cards) is lit from there too.
+inline constexpr std::array<float, 4> kGardenLight = {-10, 10, 0, 0.1f};
+
 // The frame up to the garden: clears, runs the three hooks below, sets the
 // fixed view and the mouse camera (XRot, YRot, Depth) and places the light.
 // A program that draws something else than the whole garden (one plant)

@@ -6,6 +6,9 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
+
+#include "plants/detail.h"
 
 // The share of the screen a sphere of `radius` at `distance` from the eye
 // covers: the area of its disc on the screen over the screen's, for a
@@ -19,5 +22,8 @@ double ScreenCoverage(double radius, double distance, double fovY, double aspect
 inline constexpr double kCoverageHysteresis = 0.1;
 
 // The level for `coverage` given the level the plant was drawn at in the
-// last frame, or -1 when it was not drawn.
-std::int32_t ChooseDetailLevel(double coverage, std::int32_t previous);
+// last frame, or -1 when it was not drawn. `thresholds` are the coverages
+// below which each level gives way to the next, one per level, the last 0:
+// the meshes' levels (kDetailCoverage), or those followed by a far card.
+std::int32_t ChooseDetailLevel(double coverage, std::int32_t previous,
+                               std::span<const float> thresholds = kDetailCoverage);

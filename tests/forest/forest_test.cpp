@@ -3,16 +3,20 @@
 // lists by the snapshot.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "export/scene.h"
 #include "export/snapshot.h"
 #include "export/test_files.h"
 #include "forest/forest_view.h"
+#include "forest/impostor.h"
 #include "forest/level_choice.h"
 #include "plants/detail.h"
 #include "textures/image_write.h"
@@ -56,6 +60,16 @@ TEST(LevelChoice, LevelsSwitchBeyondABandAroundEachThreshold) {
   std::int32_t level = -1;
   for (const auto& step : walk) {
     level = ChooseDetailLevel(step.coverage, level);
+    EXPECT_EQ(level, step.expected) << "coverage " << step.coverage;
+  }
+  // A forest's plants go on to their cards the same way.
+  const struct {
+    double coverage;
+    std::int32_t expected;
+  } far[] = {{0.01, 2}, {0.0037, 2}, {0.0035, kCardLevel}, {0.0001, kCardLevel}, {0.0043, kCardLevel}, {0.0045, 2}};
+  level = -1;
+  for (const auto& step : far) {
+    level = ChooseDetailLevel(step.coverage, level, kForestCoverage);
     EXPECT_EQ(level, step.expected) << "coverage " << step.coverage;
   }
   // Without a level of its own yet, a plant takes the threshold as it is.
@@ -184,3 +198,199 @@ TEST(ForestView, PlantsFarAwayTakeLighterLevels) {
 }
 
 }  // namespace
+
+// The plant's outline in a picture: the pixels that are not sky, with the
+// gaps of a pixel or two between leaves and blades closed (a dilation by a
+// pixel and an erosion by a pixel), as a person sees a far plant's shape.
+std::vector<std::uint8_t> Silhouette(const RgbaImage& image) {
+  const int w = image.width, h = image.height;
+  std::vector<std::uint8_t> mask(static_cast<std::size_t>(w) * h), grown(mask.size()), closed(mask.size());
+  for (int y = 0; y < h; ++y) {
+    for (int x = 0; x < w; ++x) mask[static_cast<std::size_t>(y) * w + x] = !Sky(image, x, y);
+  }
+  const auto sweep = [w, h](const std::vector<std::uint8_t>& from, std::vector<std::uint8_t>& to, bool any) {
+    for (int y = 0; y < h; ++y) {
+      for (int x = 0; x < w; ++x) {
+        bool hit = !any;
+        for (int dy = -1; dy <= 1; ++dy) {
+          for (int dx = -1; dx <= 1; ++dx) {
+            const int nx = std::clamp(x + dx, 0, w - 1), ny = std::clamp(y + dy, 0, h - 1);
+            const bool on = from[static_cast<std::size_t>(ny) * w + nx] != 0;
+            hit = any ? hit || on : hit && on;
+          }
+        }
+        to[static_cast<std::size_t>(y) * w + x] = hit;
+      }
+    }
+  };
+  sweep(mask, grown, true);
+  sweep(grown, closed, false);
+  return closed;
+}
+
+double SilhouetteIou(const RgbaImage& a, const RgbaImage& b) {
+  const std::vector<std::uint8_t> sa = Silhouette(a), sb = Silhouette(b);
+  std::size_t both = 0, either = 0;
+  for (std::size_t i = 0; i < sa.size(); ++i) {
+    both += sa[i] && sb[i];
+    either += sa[i] || sb[i];
+  }
+  return either ? double(both) / double(either) : 1;
+}
+
+// The card of each of the demo's plant shapes, seen at the size where
+// plants turn into cards, covers what its level-0 mesh covers: from a
+// photographed direction and from between two of them (turned by half the
+// step), and against the plant turned as the garden turns it.
+TEST(ForestCards, CardsCoverWhatThePlantCoversWhereTheySwitch) {
+  const GardenScene garden = AllLevels(DemoGarden());
+  std::vector<GardenScene> alone;  // each shape by itself at the origin
+  std::vector<std::string> names;
+  for (const PlantMesh& p : garden.plants) {
+    if (p.name == kGroundNode || p.sameAs != kOwnMeshes) continue;
+    GardenScene& s = alone.emplace_back();
+    s.garden = garden.garden;
+    s.textures = garden.textures;
+    s.level = garden.level;
+    PlantMesh& plant = s.plants.emplace_back(p);
+    plant.translation = {0, 0, 0};
+    plant.scale = 1;
+    names.push_back(p.name);
+  }
+  ASSERT_GE(alone.size(), 8u);
+  const float turns[] = {0, 360.0f / kImpostorAzimuths, 180.0f / kImpostorAzimuths, 100};
+  struct Result {
+    std::string name;
+    float turn = 0;
+    double iou = 0;       // of the silhouettes
+    double pixelIou = 0;  // of the pixels themselves
+    std::size_t cards = 0;
+  };
+  std::vector<Result> results;
+  SnapshotRequest request;
+  request.textureDir = exporttest::RunFolder();
+  request.drawContents = [&] {
+    // A far plane beyond the farthest plant.
+    glMatrixMode(GL_PROJECTION);
+    glPushMatrix();
+    glLoadIdentity();
+    gluPerspective(45, 800.0 / 600.0, 1, 1000);
+    glMatrixMode(GL_MODELVIEW);
+    for (std::size_t i = 0; i < alone.size(); ++i) {
+      for (float turn : turns) {
+        alone[i].plants[0].rotation = turn;
+        ForestView view(alone[i]);
+        ASSERT_TRUE(view.HasCards());
+        // The plant moved away along the line of sight until its bounds
+        // cover the share of the screen where it turns into its card.
+        const std::vector<MeshPart>& parts = alone[i].plants[0].parts;
+        std::array<float, 3> lo{1e30f, 1e30f, 1e30f}, hi{-1e30f, -1e30f, -1e30f};
+        for (const MeshPart& part : parts) {
+          for (const auto& q : part.positions) {
+            for (int k = 0; k < 3; ++k) lo[k] = std::min(lo[k], q[k]), hi[k] = std::max(hi[k], q[k]);
+          }
+        }
+        const float radius = std::hypot(hi[0] - lo[0], hi[1] - lo[1], hi[2] - lo[2]) / 2;
+        const double distance = CoverageDistance(radius, kImpostorCoverage, 45, 800.0 / 600.0);
+        // Looking down by 30° as the garden's view does, at the middle of
+        // the plant's bounds.
+        glLoadIdentity();
+        glTranslatef(0, 0, -static_cast<float>(distance));
+        glRotatef(30, 1, 0, 0);
+        glTranslatef(-(lo[0] + hi[0]) / 2, -(lo[1] + hi[1]) / 2, -(lo[2] + hi[2]) / 2);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        view.Draw(0);
+        glFinish();
+        const RgbaImage mesh = ReadFrame(800, 600);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        const ForestView::FrameStats stats = view.Draw(kCardLevel);
+        glFinish();
+        const RgbaImage card = ReadFrame(800, 600);
+        results.push_back(
+            {names[i], turn, SilhouetteIou(mesh, card), Compare(mesh, card).iou, stats.atLevel[kCardLevel]});
+      }
+    }
+    glMatrixMode(GL_PROJECTION);
+    glPopMatrix();
+    glMatrixMode(GL_MODELVIEW);
+  };
+  RgbaImage image;
+  ASSERT_EQ(RenderSnapshot(request, image), "");
+  ASSERT_EQ(results.size(), alone.size() * std::size(turns));
+  // Crowns keep their outline; a cane or a tuft of grass at this size is a
+  // few lines a pixel wide, which a half-pixel shift moves off themselves.
+  const auto floor = [](const std::string& name) {
+    return name.rfind("Canna", 0) == 0 || name == "Erba" ? 0.25 : 0.7;
+  };
+  double crowns = 0;
+  std::size_t crownCount = 0;
+  for (const Result& r : results) {
+    std::printf("%s turned %.1f: intersection over union %.3f (pixels %.3f)\n", r.name.c_str(), r.turn, r.iou,
+                r.pixelIou);
+    EXPECT_EQ(r.cards, 1u) << r.name;
+    EXPECT_GE(r.iou, floor(r.name)) << r.name << " turned " << r.turn;
+    if (floor(r.name) > 0.5) crowns += r.iou, ++crownCount;
+  }
+  std::printf("crowns: mean intersection over union %.3f\n", crowns / double(crownCount));
+  EXPECT_GE(crowns / double(crownCount), 0.8);
+}
+
+// Which photographed view a camera direction takes: the nearest of the
+// views around, or the view from above when the camera looks down steeply.
+TEST(ForestCards, ACameraTakesTheNearestView) {
+  const double step = 360.0 / kImpostorAzimuths;
+  const struct {
+    double azimuth, elevation;
+    std::int32_t view;
+  } cases[] = {
+      {0, 30, 0},         {0, 0, 0},          {step * 0.49, 30, 0},  {step * 0.51, 30, 1},
+      {-step * 0.49, 10, 0}, {-step * 0.51, 10, kImpostorAzimuths - 1}, {180, 45, kImpostorAzimuths / 2},
+      {90, 59, kImpostorAzimuths / 4}, {90, 61, kTopView}, {0, 90, kTopView}, {0, -30, 0},
+  };
+  for (const auto& c : cases) {
+    const double a = c.azimuth * 3.14159265358979323846 / 180, e = c.elevation * 3.14159265358979323846 / 180;
+    const std::array<float, 3> d{static_cast<float>(std::sin(a) * std::cos(e)), static_cast<float>(std::sin(e)),
+                                 static_cast<float>(std::cos(a) * std::cos(e))};
+    EXPECT_EQ(NearestImpostorView(d), c.view) << c.azimuth << " " << c.elevation;
+    // Any length.
+    EXPECT_EQ(NearestImpostorView({d[0] * 40, d[1] * 40, d[2] * 40}), c.view);
+  }
+  // Each view's own direction takes that view, and the tiles do not overlap.
+  for (std::int32_t v = 0; v < kImpostorViews; ++v) {
+    EXPECT_EQ(NearestImpostorView(ImpostorViewDirection(v)), v);
+    const ImpostorTile t = ImpostorTileOf(v);
+    EXPECT_LE(t.x + kImpostorTile, kImpostorAtlasWidth);
+    EXPECT_LE(t.y + kImpostorTile, kImpostorAtlasHeight);
+    for (std::int32_t w = 0; w < v; ++w) {
+      const ImpostorTile u = ImpostorTileOf(w);
+      EXPECT_FALSE(t.x == u.x && t.y == u.y) << v << " " << w;
+    }
+    EXPECT_FLOAT_EQ(t.low[0] * kImpostorAtlasWidth, float(t.x));
+    EXPECT_FLOAT_EQ(t.high[1] * kImpostorAtlasHeight, float(t.y + kImpostorTile));
+  }
+}
+
+// A baked atlas readied for filtering: covered texels become opaque, clear
+// ones near them take their colour and stay clear, clear ones far from any
+// keep theirs.
+TEST(ForestCards, ClearTexelsNearThePlantTakeItsColour) {
+  constexpr std::int32_t w = 8, h = 3;
+  std::vector<std::uint8_t> rgba(w * h * 4, 0);
+  const auto px = [&](int x, int y) { return &rgba[static_cast<std::size_t>((y * w + x) * 4)]; };
+  px(0, 1)[0] = 200, px(0, 1)[3] = 90;  // red, half covered
+  px(1, 1)[1] = 100, px(1, 1)[3] = 255;  // green
+  PrepareCardAtlas(rgba, w, h);
+  EXPECT_EQ(px(0, 1)[3], 255);
+  EXPECT_EQ(px(1, 1)[3], 255);
+  EXPECT_EQ(px(0, 1)[0], 200);  // covered texels keep their colour
+  // Beside both: their mean; one texel further: the mean of those beside it.
+  EXPECT_EQ(px(0, 0)[0], 100);
+  EXPECT_EQ(px(0, 0)[1], 50);
+  EXPECT_EQ(px(0, 0)[3], 0);
+  EXPECT_EQ(px(2, 1)[1], 100);
+  EXPECT_EQ(px(2, 1)[0], 0);
+  EXPECT_EQ(px(3, 1)[1], 100);
+  EXPECT_EQ(px(3, 1)[3], 0);
+  // Beyond the spread, untouched.
+  EXPECT_EQ(px(7, 1)[1], 0);
+}
