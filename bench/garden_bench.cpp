@@ -390,6 +390,7 @@ constexpr std::size_t kMaxListPlants = 2000;
 // standard output.
 int BenchForest(int frames, bool json) {
   const Garden& garden = Measured().garden;
+  const float groundSize = std::max(garden.ground.size, 20.0f);  // for the view of the whole of it
   SceneRequest request;
   request.garden = garden;
   request.allLevels = true;
@@ -415,10 +416,16 @@ int BenchForest(int frames, bool json) {
   FreshGarden();
   const bool lists = plants <= kMaxListPlants;
   if (lists) GrowMeasuredGarden();
-  const double t1 = Now();
-  std::optional<ForestView> forest(std::in_place, scene);
+  // Uploaded alone, then uploaded with the cards baked.
+  double t1 = Now();
+  std::optional<ForestView> forest(std::in_place, scene, false);
   glFinish();
   const double uploadMs = (Now() - t1) * 1e3;
+  forest.reset();
+  t1 = Now();
+  forest.emplace(scene, true);
+  glFinish();
+  const double bakeMs = (Now() - t1) * 1e3 - uploadMs;
 
   ForestView::FrameStats bySize;
   const auto drawForest = [&forest](std::int32_t level, ForestView::FrameStats* stats) {
@@ -438,6 +445,15 @@ int BenchForest(int frames, bool json) {
   double demoMs = 0, bySizeAgainMs = 0;
   std::tie(demoMs, bySizeAgainMs) = FrameMedians(frames, [] { DrawMeasuredFrame(); }, [&] { drawForest(-1, &bySize); });
   if (!lists) bySizeMs = bySizeAgainMs;
+  // The whole forest in view, by size, beside the demo's garden.
+  ForestView::FrameStats overview;
+  double demoAgainMs = 0, overviewMs = 0;
+  std::tie(demoAgainMs, overviewMs) = FrameMedians(frames, [] { DrawMeasuredFrame(); }, [&] {
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    SetOverviewView(groundSize, double(kWidth) / kHeight);
+    overview = forest->Draw();
+  });
+  SetUpGardenGL();
   const double peakMb = static_cast<double>(PeakResidentBytes()) / 1e6;
   forest.reset();
   CloseOffscreenGL();
@@ -448,13 +464,17 @@ int BenchForest(int frames, bool json) {
         "{\"plants\": %zu, \"shapes\": %zu, \"build_ms\": %.1f, \"upload_ms\": %.1f, \"level0_frame_ms\": %.2f, "
         "\"level2_frame_ms\": %.2f, \"list_frame_ms\": %.2f, \"frame_ms\": %.2f, \"demo_frame_ms\": %.2f, "
         "\"frame_ms_beside_demo\": %.2f, \"draws\": %zu, \"plants_drawn\": %zu, \"levels\": [%zu, %zu, %zu], "
-        "\"triangles\": %llu, \"peak_memory_mb\": %.1f}\n",
+        "\"triangles\": %llu, \"cards\": %zu, \"bake_ms\": %.1f, \"overview_frame_ms\": %.2f, "
+        "\"demo_frame_ms_beside_overview\": %.2f, \"overview_levels\": [%zu, %zu, %zu, %zu], "
+        "\"overview_draws\": %zu, \"overview_triangles\": %llu, \"peak_memory_mb\": %.1f}\n",
         plants, shapes, buildMs, uploadMs, level0Ms, level2Ms, listMs, bySizeMs, demoMs, bySizeAgainMs, bySize.draws,
         bySize.plants, bySize.atLevel[0], bySize.atLevel[1], bySize.atLevel[2],
-        static_cast<unsigned long long>(bySize.triangles), peakMb);
+        static_cast<unsigned long long>(bySize.triangles), bySize.atLevel[kCardLevel], bakeMs, overviewMs,
+        demoAgainMs, overview.atLevel[0], overview.atLevel[1], overview.atLevel[2], overview.atLevel[kCardLevel],
+        overview.draws, static_cast<unsigned long long>(overview.triangles), peakMb);
   } else {
-    std::printf("%zu plants of %zu shapes: meshes of every level built in %.1f ms, uploaded in %.1f ms\n", plants,
-                shapes, buildMs, uploadMs);
+    std::printf("%zu plants of %zu shapes: meshes of every level built in %.1f ms, uploaded in %.1f ms, cards baked "
+                "in %.1f ms\n", plants, shapes, buildMs, uploadMs, bakeMs);
     std::printf("  from vertex buffers: level 0 %.2f ms, level 2 %.2f ms (%.3f of level 0)\n", level0Ms, level2Ms,
                 level2Ms / level0Ms);
     if (lists) {
@@ -463,9 +483,14 @@ int BenchForest(int frames, bool json) {
     }
     std::printf("  by size %.2f ms against the demo's garden from its lists %.2f ms (%.3f)\n", bySizeAgainMs, demoMs,
                 bySizeAgainMs / demoMs);
-    std::printf("  by size: %zu draws, %zu plants drawn at levels %zu/%zu/%zu, %llu triangles; peak memory %.1f MB\n",
-                bySize.draws, bySize.plants, bySize.atLevel[0], bySize.atLevel[1], bySize.atLevel[2],
-                static_cast<unsigned long long>(bySize.triangles), peakMb);
+    std::printf("  by size: %zu draws, %zu plants drawn at levels %zu/%zu/%zu and %zu as cards, %llu triangles; peak "
+                "memory %.1f MB\n", bySize.draws, bySize.plants, bySize.atLevel[0], bySize.atLevel[1],
+                bySize.atLevel[2], bySize.atLevel[kCardLevel], static_cast<unsigned long long>(bySize.triangles),
+                peakMb);
+    std::printf("  the whole forest in view: %.2f ms against the demo's garden %.2f ms (%.3f); %zu draws, levels "
+                "%zu/%zu/%zu and %zu cards, %llu triangles\n", overviewMs, demoAgainMs, overviewMs / demoAgainMs,
+                overview.draws, overview.atLevel[0], overview.atLevel[1], overview.atLevel[2],
+                overview.atLevel[kCardLevel], static_cast<unsigned long long>(overview.triangles));
   }
   return 0;
 }

@@ -5,6 +5,7 @@
 // plant alone at the origin without the ground, as garden_export --plant
 // writes it. Option names are matched without regard to case (--XRot works
 // too). Run with --help for the options.
+#include <algorithm>
 #include <cctype>
 #include <cstdio>
 #include <filesystem>
@@ -43,6 +44,12 @@ int main(int argc, char** argv) {
                "draw from vertex buffers, each plant at the level of detail its size in the picture asks for (the "
                "lighter levels far away), as forests of thousands of plants are drawn; by default every plant is "
                "drawn from its display list at the garden's level, as the demo draws");
+  bool overview = false;
+  app.add_flag("--overview", overview,
+               "with --forest: the whole garden in view, looking down by 30 degrees from far enough that the "
+               "ground fills the picture's height (the garden's own view ends 100 units away); the camera options "
+               "do not apply")
+      ->needs("--forest");
   app.add_flag("--quiet", quiet, "no progress line on the terminal (shown for work longer than a second)");
   app.add_option("output", output, "OUTPUT.png");
   if (std::optional<int> code = ParseToolOptions(app, argc, argv)) return *code;
@@ -81,8 +88,11 @@ int main(int argc, char** argv) {
     meshes.allLevels = true;
     meshes.progress = request.progress;
     error = BuildGardenScene(meshes, scene);
-    request.drawContents = [&scene] {
+    request.drawContents = [&scene, overview, &request] {
       ForestView view(scene);
+      if (overview) {
+        SetOverviewView(std::max(request.garden.ground.size, 20.0f), double(request.width) / request.height);
+      }
       view.Draw();
     };
   }
