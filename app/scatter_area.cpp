@@ -142,6 +142,21 @@ std::array<double, 4> AreaBounds(const ScatterArea& area) {
   return box;
 }
 
+ScatterPolygon PolygonOf(const ScatterRectangle& rectangle) {
+  ScatterPolygon polygon;
+  for (const GroundPoint& c : RectangleCorners(rectangle)) {
+    polygon.points.push_back({static_cast<float>(c[0]), static_cast<float>(c[1])});
+  }
+  return polygon;
+}
+
+ScatterRectangle RectangleAround(const ScatterArea& area) {
+  const std::array<double, 4> box = AreaBounds(area);
+  return {{static_cast<float>((box[0] + box[2]) / 2), static_cast<float>((box[1] + box[3]) / 2)},
+          {static_cast<float>(box[2] - box[0]), static_cast<float>(box[3] - box[1])},
+          0};
+}
+
 std::string CheckPolygon(const std::vector<std::array<float, 2>>& given) {
   const std::vector<GroundPoint> p = Points(ScatterPolygon{given});
   const std::size_t n = p.size();

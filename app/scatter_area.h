@@ -22,6 +22,12 @@ std::array<double, 4> AreaBounds(const ScatterArea& area);
 // The corners of a rectangle in garden space, in order.
 std::array<GroundPoint, 4> RectangleCorners(const ScatterRectangle& rectangle);
 
+// The other shape of an area, for an editor that switches between them: a
+// rectangle as the polygon of its four corners (the same ground), and the
+// rectangle that holds an area, unturned (AreaBounds).
+ScatterPolygon PolygonOf(const ScatterRectangle& rectangle);
+ScatterRectangle RectangleAround(const ScatterArea& area);
+
 // Empty when the polygon's edges neither cross nor touch (besides
 // neighbours sharing their corner) and it encloses some area; otherwise why
 // not ("edge 1-2 crosses edge 3-0"). Points are named by their index; edge

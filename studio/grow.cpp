@@ -1,8 +1,10 @@
 #include "studio/grow.h"
 
 #include <cmath>
+#include <variant>
 
 #include "app/frame.h"
+#include "app/scatter_area.h"
 #include "render/gl.h"
 
 GrownGarden GrowScene(const StudioSettings& settings) {
@@ -40,5 +42,27 @@ void DrawSelection(const StudioSettings& settings, std::size_t index) {
                plant.position[2] + radius * static_cast<float>(std::sin(a)));
   }
   glEnd();
+  glPopAttrib();
+}
+
+void DrawScatterAreas(const StudioSettings& settings) {
+  if (ScenePlant(settings) || settings.garden.scatters.empty()) return;
+  glPushAttrib(GL_ENABLE_BIT | GL_CURRENT_BIT);
+  glDisable(GL_LIGHTING);
+  glDisable(GL_TEXTURE_2D);
+  glDisable(GL_DEPTH_TEST);
+  glDisable(GL_ALPHA_TEST);
+  glColor3f(0.45f, 0.8f, 1.0f);
+  for (const GardenScatter& scatter : settings.garden.scatters) {
+    glBegin(GL_LINE_LOOP);
+    if (const auto* r = std::get_if<ScatterRectangle>(&scatter.area)) {
+      for (const GroundPoint& c : RectangleCorners(*r)) {
+        glVertex3f(static_cast<float>(c[0]), 0.03f, static_cast<float>(c[1]));
+      }
+    } else {
+      for (const auto& p : std::get<ScatterPolygon>(scatter.area).points) glVertex3f(p[0], 0.03f, p[1]);
+    }
+    glEnd();
+  }
   glPopAttrib();
 }

@@ -24,3 +24,8 @@ void DrawScene(const StudioSettings& settings, const GrownGarden& grown, const s
 // A ring on the ground around plant `index` of the whole garden, drawn
 // over everything, to show which plant is selected.
 void DrawSelection(const StudioSettings& settings, std::size_t index);
+
+// The outline of every scatter's area on the ground, drawn over
+// everything, while the scatters are being edited; nothing when the scene
+// is one plant.
+void DrawScatterAreas(const StudioSettings& settings);

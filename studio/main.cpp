@@ -419,12 +419,15 @@ int main(int argc, char** argv) {
 
       // The garden is drawn only when its picture would differ from the kept
       // one (and for a picture file, which is read from a fresh drawing).
-      const ViewKey key{.scene = studio.SceneVersion(), .selected = studio.Selected(), .camera = studio.View(),
-                        .width = gardenWidth, .height = height};
+      // The scatters' areas are outlined while their page is open, and
+      // never in a picture file.
       const bool pictureNow = panel.output == OutputKind::Picture && panel.outputConfirmed;
+      const bool scatterAreas = panel.shownPage == "Scatters" && !pictureNow;
+      const ViewKey key{.scene = studio.SceneVersion(), .selected = studio.Selected(), .camera = studio.View(),
+                        .width = gardenWidth, .height = height, .scatterAreas = scatterAreas};
       const bool drawGarden = !cache.Holds(key) || pictureNow;
       if (drawGarden) {
-        studio.Draw(gardenWidth, height);
+        studio.Draw(gardenWidth, height, scatterAreas);
         cache.Keep(key);
       } else {
         cache.Show();

@@ -1,8 +1,9 @@
 // The panel's scatters: areas the studio fills with plants of a mix of
 // kinds (app/scatter.h). A scatter is added with a default mix and tuned
-// like a plant: its area, how many plants and how far apart, how many
-// shapes of each kind, its seed, the sizes and the kinds' shares. A drag
-// applies as it moves; typed numbers when typing ends.
+// like a plant: its area (a rectangle, or a polygon edited corner by
+// corner), how many plants and how far apart, how many shapes of each
+// kind, its seed, the sizes and the kinds' shares. A drag applies as it
+// moves; typed numbers when typing ends.
 #include <imgui.h>
 #include <imgui_stdlib.h>
 
@@ -12,6 +13,7 @@
 
 #include "app/plant_kinds.h"
 #include "app/scatter.h"
+#include "app/scatter_area.h"
 #include "studio/panel.h"
 
 namespace {
@@ -36,6 +38,55 @@ GardenScatter NewScatter(std::size_t index) {
   return s;
 }
 
+// A polygon's corners, each dragged on its own, a corner added halfway
+// along an edge or taken away (three stay), and the whole moved at once. A
+// change that makes edges cross is refused by the garden's check and says
+// which. True when it changed `polygon`.
+bool PolygonEditor(ScatterPolygon& polygon, PanelState& state, const std::string& id) {
+  std::vector<std::array<float, 2>>& points = polygon.points;
+  bool changed = false;
+  // Dragging from zero each frame gives the move of that frame.
+  std::array<float, 2> move{0, 0};
+  if (ImGui::DragFloat2("move x, z", move.data(), 0.05f, -kMaxCoordinate, kMaxCoordinate, "%.2f")) {
+    for (auto& p : points) {
+      p[0] = std::clamp(p[0] + move[0], -kMaxCoordinate, kMaxCoordinate);
+      p[1] = std::clamp(p[1] + move[1], -kMaxCoordinate, kMaxCoordinate);
+    }
+    changed = true;
+  }
+  NoteWidget(state, "scatter move " + id);
+  Tip("moves every corner");
+  for (std::size_t i = 0; i < points.size(); ++i) {
+    ImGui::PushID(static_cast<int>(i));
+    const std::string label = "corner " + std::to_string(i);
+    changed |= ImGui::DragFloat2(label.c_str(), points[i].data(), 0.05f, -kMaxCoordinate, kMaxCoordinate, "%.2f",
+                                 ImGuiSliderFlags_AlwaysClamp);
+    NoteWidget(state, "scatter corner " + id + " " + std::to_string(i));
+    Tip("a corner of the area on the ground (x, z); the edges must not cross");
+    ImGui::SameLine();
+    bool edited = false;
+    if (ImGui::SmallButton("+")) {
+      const auto& a = points[i];
+      const auto& b = points[(i + 1) % points.size()];
+      points.insert(points.begin() + static_cast<std::ptrdiff_t>(i) + 1, {(a[0] + b[0]) / 2, (a[1] + b[1]) / 2});
+      edited = true;
+    }
+    NoteWidget(state, "scatter add corner " + id + " " + std::to_string(i));
+    Tip("adds a corner halfway to the next one");
+    ImGui::SameLine();
+    ImGui::BeginDisabled(points.size() <= 3);
+    if (!edited && ImGui::SmallButton("-")) {
+      points.erase(points.begin() + static_cast<std::ptrdiff_t>(i));
+      edited = true;
+    }
+    ImGui::EndDisabled();
+    Tip("takes the corner away (an area keeps three)");
+    ImGui::PopID();
+    if (edited) return true;  // the list changed under the loop
+  }
+  return changed;
+}
+
 // One scatter's editor; true when it changed `s`.
 bool ScatterEditor(GardenScatter& s, const ScatterTally* tally, PanelState& state, std::size_t index) {
   bool changed = false;
@@ -50,6 +101,24 @@ bool ScatterEditor(GardenScatter& s, const ScatterTally* tally, PanelState& stat
     changed = true;
   }
   Tip("names its plants: \"pine 3 (name)\"; Return applies");
+  // The area's shape: a rectangle becomes the polygon of its corners, a
+  // polygon the rectangle about it.
+  const bool polygon = std::holds_alternative<ScatterPolygon>(s.area);
+  ImGui::TextUnformatted("area");
+  ImGui::SameLine();
+  if (ImGui::RadioButton("rectangle", !polygon) && polygon) {
+    s.area = RectangleAround(s.area);
+    changed = true;
+  }
+  NoteWidget(state, "scatter rectangle " + id);
+  Tip("the rectangle about the area: a centre, sides and a turn");
+  ImGui::SameLine();
+  if (ImGui::RadioButton("polygon", polygon) && !polygon) {
+    s.area = PolygonOf(std::get<ScatterRectangle>(s.area));
+    changed = true;
+  }
+  NoteWidget(state, "scatter polygon " + id);
+  Tip("corners of its own, moved one by one; concave is fine");
   if (auto* rect = std::get_if<ScatterRectangle>(&s.area)) {
     changed |= ImGui::DragFloat2("centre x, z", rect->center.data(), 0.05f, -kMaxCoordinate, kMaxCoordinate, "%.2f");
     NoteWidget(state, "scatter centre " + id);
@@ -61,8 +130,7 @@ bool ScatterEditor(GardenScatter& s, const ScatterTally* tally, PanelState& stat
     changed |= ImGui::SliderFloat("area turn", &rect->rotation, -180, 180, "%.0f deg");
     Tip("the area turned about the vertical axis");
   } else {
-    ImGui::TextDisabled("a polygon of %zu corners (edit it in the .garden file)",
-                        std::get<ScatterPolygon>(s.area).points.size());
+    changed |= PolygonEditor(std::get<ScatterPolygon>(s.area), state, id);
   }
   if (s.count) {
     int count = *s.count;

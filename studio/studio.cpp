@@ -159,7 +159,7 @@ void Studio::Shown() {
 
 bool Studio::ShowDemoGarden() { return Apply(StudioSettings{}); }
 
-void Studio::Draw(int width, int height) const {
+void Studio::Draw(int width, int height, bool scatterAreas) const {
   Width = std::max(1, width);
   Height = std::max(1, height);
   drawnWidth_ = Width;
@@ -167,6 +167,7 @@ void Studio::Draw(int width, int height) const {
   camera_.Apply();
   DrawScene(settings_, grown_, camera_.pan, camera_.shift);
   if (selected_) DrawSelection(settings_, *selected_);
+  if (scatterAreas) DrawScatterAreas(settings_);
 }
 
 std::string Studio::Export(const std::string& path, bool allLevels) const {

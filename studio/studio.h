@@ -86,8 +86,9 @@ class Studio {
   bool FrameSelected();
   const Camera& View() const { return camera_; }
 
-  // Draws the scene into the bottom-left width x height of the drawable.
-  void Draw(int width, int height) const;
+  // Draws the scene into the bottom-left width x height of the drawable,
+  // with the scatters' areas outlined when asked.
+  void Draw(int width, int height, bool scatterAreas = false) const;
 
   // The scene on show as a .glb, .gltf or .obj file (studio/output.h).
   std::string Export(const std::string& path, bool allLevels) const;

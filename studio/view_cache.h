@@ -18,6 +18,7 @@ struct ViewKey {
   std::optional<std::size_t> selected;
   Camera camera;
   int width = 0, height = 0;
+  bool scatterAreas = false;  // their outlines drawn
   bool operator==(const ViewKey&) const = default;
 };
 

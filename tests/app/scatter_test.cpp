@@ -17,6 +17,7 @@
 
 #include "app/garden.h"
 #include "app/scatter.h"
+#include "app/scatter_area.h"
 #include "render/random.h"
 
 namespace {
@@ -174,6 +175,37 @@ TEST(ScatterPlacement, AFullAreaGivesWhatFits) {
 }
 
 // ---- What each plant is ----
+
+// An editor switching an area's shape: a rectangle becomes the polygon of
+// its corners, which covers the same ground and places the same plants
+// inside it; any area becomes the unturned rectangle about it.
+TEST(ScatterAreaShapes, SwitchingKeepsTheGround) {
+  const ScatterRectangle turned{{40, -25}, {80, 20}, 30};
+  const ScatterPolygon corners = PolygonOf(turned);
+  ASSERT_EQ(corners.points.size(), 4u);
+  EXPECT_EQ(CheckPolygon(corners.points), "");
+  EXPECT_NEAR(AreaSize(corners), AreaSize(turned), 1e-2);
+  for (const GardenPlant& p : ScatterPlants(Scatter(corners, 300, 1), 0).plants) {
+    EXPECT_TRUE(InRectangle(turned, p.position[0], p.position[2], 1e-3));
+  }
+  const struct {
+    const char* what;
+    ScatterArea area;
+    ScatterRectangle around;
+  } cases[] = {
+      {"L-shaped polygon", ScatterPolygon{kLShape}, {{10, 10}, {20, 20}, 0}},
+      {"rectangle turned a quarter", ScatterRectangle{{1, 2}, {4, 6}, 90}, {{1, 2}, {6, 4}, 0}},
+      {"unturned rectangle", ScatterRectangle{{-3, 5}, {2, 8}, 0}, {{-3, 5}, {2, 8}, 0}},
+  };
+  for (const auto& c : cases) {
+    const ScatterRectangle r = RectangleAround(c.area);
+    for (int i = 0; i < 2; ++i) {
+      EXPECT_NEAR(r.center[i], c.around.center[i], 1e-4) << c.what;
+      EXPECT_NEAR(r.size[i], c.around.size[i], 1e-4) << c.what;
+    }
+    EXPECT_EQ(r.rotation, 0) << c.what;
+  }
+}
 
 TEST(ScatterPlants, KindsFollowTheirWeights) {
   GardenScatter s = Scatter(ScatterRectangle{{0, 0}, {100, 100}, 0}, 20000, 0);

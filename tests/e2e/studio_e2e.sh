@@ -4,7 +4,8 @@
 # a slider dragged with the mouse in steps changes the garden (a new
 # triangle count on stdout and another picture), a seed typed with short
 # key presses (Backspace among them) is applied on Return and undone, a
-# scatter is added on its page, its count typed and both undone, a .glb
+# scatter is added on its page, its count typed, its area made a polygon
+# and a corner added and dragged, and all of it undone, a .glb
 # is exported through the file field and the Export button (and passes the
 # Khronos validator when node and build/npm/node_modules/gltf-validator are
 # there), a PNG of the view is saved, and saving it again asks before
@@ -189,7 +190,37 @@ wait_line '^studio: (scene=|refused)' 60 "$after" || fail "typing a count change
 fewer=$(triangles "$line")
 [ -n "$fewer" ] && [ "$fewer" -lt "$scattered" ] && [ "$fewer" -gt "$unscattered" ] ||
   fail "10 plants instead of 40: $unscattered < $fewer < $scattered expected"
-for undo in count scatter; do
+# The area made a polygon of the rectangle's corners, outlined on the
+# ground while the page is open, then a corner added halfway along an edge
+# and the next one dragged inwards, a notch in the area: the same 10 plants
+# placed elsewhere.
+shot "$work/rectangle.png"
+after=$(lines)
+click scatter_polygon_0
+wait_line '^studio: (scene=|refused)' 60 "$after" || fail "making the area a polygon changed nothing"
+echo "$line" | grep -q '^studio: scene=' || fail "the rectangle's corners were refused as a polygon: $line"
+after=$(lines)
+click Plants_tab
+sleep 0.5
+click Scatters_tab
+wait_line '^studio: widget scatter_add_corner_0_0 ' 20 "$after" || fail "the polygon's corners did not lay out"
+sleep 0.5
+after=$(lines)
+click scatter_add_corner_0_0
+wait_line '^studio: (scene=|refused)' 60 "$after" || fail "adding a corner changed nothing"
+echo "$line" | grep -q '^studio: scene=' || fail "a corner halfway along an edge was refused: $line"
+after=$(lines)
+click Plants_tab
+sleep 0.5
+click Scatters_tab
+wait_line '^studio: widget scatter_corner_0_4 ' 20 "$after" || fail "the fifth corner did not lay out"
+sleep 0.5
+after=$(lines)
+drag scatter_corner_0_1 0.75 0.95
+wait_line '^studio: (scene=|refused)' 60 "$after" || fail "dragging a corner changed nothing"
+shot "$work/polygon.png"
+changed "$work/rectangle.png" "$work/polygon.png" || fail "the polygon's outline and plants look as the rectangle's did"
+for undo in corner-drag corner polygon count scatter; do
   after=$(lines)
   sleep 0.5
   xdotool key ctrl+z
