@@ -188,12 +188,9 @@ void ForestView::BakeCards(
   glEnableClientState(GL_TEXTURE_COORD_ARRAY);
   bool complete = true;
   std::vector<std::uint8_t> atlas(static_cast<std::size_t>(kImpostorAtlasWidth) * kImpostorAtlasHeight * 4);
-  glPixelStorei(GL_PACK_ALIGNMENT, 4);
-  glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
   for (const auto& [mesh, sphere] : shapes) {
     const auto& [centre, radius] = sphere;
     Card& card = cards_.emplace_back();
-    card.centre = centre;
     card.radius = radius;
     glGenTextures(1, &card.texture);
     textures_.push_back(card.texture);
@@ -259,7 +256,6 @@ void ForestView::BakeCards(
   glPopMatrix();
   glPopAttrib();
   glViewport(viewport[0], viewport[1], viewport[2], viewport[3]);
-  glLightModeli(GL_LIGHT_MODEL_TWO_SIDE, 0);
   if (!complete) {
     for (const Card& card : cards_) {
       textures_.erase(std::find(textures_.begin(), textures_.end(), card.texture));

@@ -79,11 +79,10 @@ class ForestView {
     std::array<float, 3> centre{};  // of its bounds, in the garden
     float radius = 0;
   };
-  // A shape's atlas and the sphere it was photographed about, in the
-  // shape's own frame.
+  // A shape's atlas and the radius of the sphere it was photographed about
+  // (about the middle of the shape's bounds, where Plant::centre is).
   struct Card {
     GLuint texture = 0;
-    std::array<float, 3> centre{};
     float radius = 0;
   };
   // Photographs the shapes of `shapes` (a mesh of each, with the sphere
