@@ -295,18 +295,23 @@ std::string CheckSceneRequest(const SceneRequest& request) {
 
 std::string BuildGardenScene(const SceneRequest& request, GardenScene& scene) {
   if (std::string e = CheckSceneRequest(request); !e.empty()) return e;
-  scene = GardenScene{};
-  scene.garden = request.garden;
-  const Garden& garden = request.garden;
 
   // No window and no message boxes: the headless layer answers everything.
   UseHeadlessPlatform(800, 600);
   InstallGLCapture();
-  SetCaptureLogging(false);
-  SetCaptureGeometry(false);
   ResetGardenState();
   Width = 800;
   Height = 600;
+  return BuildSceneInCapture(request, scene);
+}
+
+std::string BuildSceneInCapture(const SceneRequest& request, GardenScene& scene) {
+  if (std::string e = CheckSceneRequest(request); !e.empty()) return e;
+  scene = GardenScene{};
+  scene.garden = request.garden;
+  const Garden& garden = request.garden;
+  SetCaptureLogging(false);
+  SetCaptureGeometry(false);
   SetUpGardenGL();
 
   if (std::string e = InFolder(request.textureDir, OpenGL_Texture); !e.empty()) return e;

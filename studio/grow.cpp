@@ -1,5 +1,6 @@
 #include "studio/grow.h"
 
+#include <algorithm>
 #include <cmath>
 #include <variant>
 
@@ -12,7 +13,7 @@ GrownGarden GrowScene(const StudioSettings& settings) {
 }
 
 void DrawScene(const StudioSettings& settings, const GrownGarden& grown, const std::array<float, 3>& pan,
-               const std::array<float, 3>& shift) {
+               const std::array<float, 3>& shift, bool scattered) {
   glMatrixMode(GL_MODELVIEW);
   DrawGardenView(shift);
   if (pan[0] != 0 || pan[1] != 0 || pan[2] != 0) glTranslatef(-pan[0], -pan[1], -pan[2]);
@@ -21,7 +22,12 @@ void DrawScene(const StudioSettings& settings, const GrownGarden& grown, const s
     if (*plant < grown.plants.size()) glCallList(grown.plants[*plant].list);
     return;
   }
-  DrawGardenContents(grown.garden, grown.Lists());
+  std::vector<GLuint> lists = grown.Lists();
+  if (!scattered) {
+    const std::size_t own = std::min(lists.size(), settings.garden.plants.size());
+    std::fill(lists.begin() + static_cast<std::ptrdiff_t>(own), lists.end(), 0);
+  }
+  DrawGardenContents(grown.garden, lists);
 }
 
 void DrawSelection(const StudioSettings& settings, std::size_t index) {

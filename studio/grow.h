@@ -18,8 +18,10 @@ GrownGarden GrowScene(const StudioSettings& settings);
 // unscaled (as garden_export --plant places it).
 // `pan` is the garden point the view turns about (the origin in the demo),
 // `shift` the view's move in eye space (DrawGardenView).
+// Without `scattered`, the scatters' plants are left out (a forest view
+// draws them).
 void DrawScene(const StudioSettings& settings, const GrownGarden& grown, const std::array<float, 3>& pan = {},
-               const std::array<float, 3>& shift = {});
+               const std::array<float, 3>& shift = {}, bool scattered = true);
 
 // A ring on the ground around plant `index` of the whole garden, drawn
 // over everything, to show which plant is selected.

@@ -251,12 +251,14 @@ void StatusArea(const Studio& studio, PanelState& state) {
     ImGui::PopStyleColor();
   }
   NoteWidget(state, "status");
-  const GardenFigures& f = studio.Figures();
-  if (f.triangles > studio.TriangleBudget()) {
+  const std::uint64_t load = Studio::Load(studio.Figures(), studio.Settings());
+  if (load > studio.TriangleBudget()) {
     ImGui::PushStyleColor(ImGuiCol_Text, kWarning);
     ImGui::TextWrapped("The scene draws %s triangles, over the budget: only changes that lower the load are taken.",
-                       GroupedNumber(f.triangles).c_str());
+                       GroupedNumber(load).c_str());
     ImGui::PopStyleColor();
+  } else if (studio.DrawsForest()) {
+    ImGui::TextDisabled("the scattered plants: each at the level its size on screen asks for");
   }
 }
 

@@ -10,7 +10,10 @@
 #include "document/garden_file.h"
 #include "export/staged_files.h"
 #include "export/folders.h"
+#include "export/scene.h"
+#include "forest/forest_view.h"
 #include "plants/detail.h"
+#include "render/glcapture.h"
 #include "render/glstate.h"
 #include "studio/output.h"
 #include "textures/tga_texture.h"
@@ -32,7 +35,55 @@ std::string GroupedNumber(std::uint64_t n) {
 Studio::Studio(std::string textureDir) : textureDir_(std::move(textureDir)) {}
 
 Studio::~Studio() {
+  forest_.reset();
   if (started_) DeleteGardenGL();
+}
+
+std::uint64_t Studio::Load(const GardenFigures& figures, const StudioSettings& settings) {
+  const std::size_t own = settings.garden.plants.size();
+  if (ScenePlant(settings) || figures.plants.size() < own + kForestPlants) return figures.triangles;
+  std::uint64_t scattered = 0;
+  for (std::size_t i = own; i < figures.plants.size(); ++i) {
+    if (figures.plants[i].shown) scattered += figures.plants[i].triangles;
+  }
+  return figures.triangles - std::min(scattered, figures.triangles);
+}
+
+void Studio::UpdateForest() {
+  const std::size_t own = settings_.garden.plants.size();
+  if (ScenePlant(settings_) || grown_.plants.size() < own + kForestPlants) {
+    forest_.reset();
+    forestScatters_.clear();
+    return;
+  }
+  if (forest_ && forestScatters_ == settings_.garden.scatters) return;
+  // The scatters alone: their plants are placed and grown as in the whole
+  // garden (each from its variant's seed), without the garden's own plants
+  // and ground, which stay lists.
+  SceneRequest request;
+  request.garden = settings_.garden;
+  request.garden.plants.clear();
+  request.garden.ground.size = 0;
+  request.garden.lod = 0;
+  request.textureDir = textureDir_;
+  request.allLevels = true;
+  GardenScene scene;
+  std::string error;
+  {
+    GardenSetAside aside;
+    ScopedGLCapture capture;
+    error = BuildSceneInCapture(request, scene);
+  }
+  forest_.reset();
+  forestScatters_.clear();
+  if (!error.empty()) {
+    message_ = "the scattered plants are drawn from their lists: " + error;
+    return;
+  }
+  // No cards: baking them would hold the window up at every change of a
+  // scatter; the lightest mesh is the last level.
+  forest_ = std::make_unique<ForestView>(scene, false);
+  forestScatters_ = settings_.garden.scatters;
 }
 
 std::string Studio::Start(const Garden& garden, const std::string& path) {
@@ -64,6 +115,8 @@ std::string Studio::Start(const Garden& garden, const std::string& path) {
   grown_ = GrowScene(settings_);
   buildMs_ = MsSince(build);
   message_ = error;
+  UpdateForest();
+  if (!error.empty()) message_ = error;
   saved_ = settings_.garden;
   history_.Reset(settings_);
   ++sceneVersion_;
@@ -121,8 +174,9 @@ bool Studio::Apply(const StudioSettings& next) {
   const double measured = MsSince(start);
   if (longWork_ && figures.triangles > kLongWorkTriangles && figures_.triangles <= kLongWorkTriangles) longWork_();
   // Over the budget, only a change that lowers the load is taken.
-  if (figures.triangles > budget_ && figures.triangles > figures_.triangles) {
-    message_ = "refused: the scene would draw " + GroupedNumber(figures.triangles) +
+  const std::uint64_t load = Load(figures, next);
+  if (load > budget_ && load > Load(figures_, settings_)) {
+    message_ = "refused: the scene would draw " + GroupedNumber(load) +
                " triangles, over the budget of " + GroupedNumber(budget_) + "; the garden stays as it was";
     return false;
   }
@@ -137,11 +191,12 @@ bool Studio::Apply(const StudioSettings& next) {
     if (next.garden.lod != RecordedDetailLevel()) RecordDetailLevel(next.garden.lod);
     Replant(grown_, next.garden);
   }
-  buildMs_ = MsSince(build);
-  measureMs_ = measured;
   settings_ = next;
   figures_ = std::move(figures);
   message_.clear();
+  UpdateForest();
+  buildMs_ = MsSince(build);
+  measureMs_ = measured;
   Changed(start);
   return true;
 }
@@ -165,7 +220,8 @@ void Studio::Draw(int width, int height, bool scatterAreas) const {
   drawnWidth_ = Width;
   drawnHeight_ = Height;
   camera_.Apply();
-  DrawScene(settings_, grown_, camera_.pan, camera_.shift);
+  DrawScene(settings_, grown_, camera_.pan, camera_.shift, forest_ == nullptr);
+  if (forest_) forest_->Draw();
   if (selected_) DrawSelection(settings_, *selected_);
   if (scatterAreas) DrawScatterAreas(settings_);
 }

@@ -11,6 +11,7 @@
 #include <chrono>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -21,9 +22,16 @@
 #include "studio/history.h"
 #include "studio/settings.h"
 
+class ForestView;
+
 class Studio {
  public:
   static constexpr std::uint64_t kDefaultTriangleBudget = 20'000'000;
+  // When a garden's scatters place at least this many plants, the whole
+  // garden's scattered plants are drawn from vertex buffers, each at the
+  // level of detail its size on screen asks for (forest/), instead of from
+  // their display lists; the garden's own plants stay lists.
+  static constexpr std::size_t kForestPlants = 300;
 
   // `textureDir`: the folder of the garden's texture files.
   explicit Studio(std::string textureDir);
@@ -57,6 +65,12 @@ class Studio {
   // The display lists on show, one entry per plant of the garden.
   const GrownGarden& Grown() const { return grown_; }
   const std::string& Message() const { return message_; }
+  // Whether the scattered plants on show are drawn as a forest.
+  bool DrawsForest() const { return forest_ != nullptr; }
+  // The triangles the budget holds a scene to: what its figures count,
+  // less the scattered plants' when they are drawn as a forest (each at
+  // the level its size asks for, far lighter than its list).
+  static std::uint64_t Load(const GardenFigures& figures, const StudioSettings& settings);
   // Times of the last change that was applied: measuring it through the
   // capture, and building it (growing or recording the level).
   double MeasureMs() const { return measureMs_; }
@@ -141,6 +155,10 @@ class Studio {
 
  private:
   bool NeedsRegrowth(const StudioSettings& next) const;
+  // Builds the forest view of the scattered plants when the scene needs
+  // one it does not have (their meshes built through the capture, the
+  // garden on show set aside), or drops it when the scene needs none.
+  void UpdateForest();
   // A change applied, that came at `when`.
   void Changed(std::chrono::steady_clock::time_point when);
 
@@ -149,6 +167,8 @@ class Studio {
   StudioSettings settings_;   // on show
   StudioSettings grownWith_;  // what the plant lists were grown with
   GrownGarden grown_;         // the lists on show
+  std::unique_ptr<ForestView> forest_;          // the scattered plants, when drawn as a forest
+  std::vector<GardenScatter> forestScatters_;  // the scatters forest_ was built from
   GardenFigures figures_;
   std::string message_;
   double measureMs_ = 0, buildMs_ = 0;

@@ -5,6 +5,7 @@
 
 #include <chrono>
 #include <functional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -85,6 +86,59 @@ TEST_F(StudioTest, FiguresAreWhatTheListsDrawWhenRun) {
     EXPECT_EQ(f.triangles, triangles);
     EXPECT_EQ(f.ground.triangles, 2u);
   }
+}
+
+// A garden whose scatters place many plants draws them as a forest, each
+// at the level its size asks for: the budget then holds the garden's own
+// plants, so a meadow whose lists would pass it is taken, and the frame
+// draws its plants from buffers, not from their lists. A few scattered
+// plants stay lists, as does a scene of one plant.
+TEST_F(StudioTest, ManyScatteredPlantsAreDrawnAsAForest) {
+  GardenScatter meadow;
+  meadow.name = "meadow";
+  meadow.area = ScatterRectangle{{0, 0}, {40, 40}, 0};
+  meadow.kinds = {*NewScatterKind("grass")};
+  meadow.count = static_cast<std::int32_t>(Studio::kForestPlants + 20);
+  meadow.spacing = 0.5f;
+  meadow.variants = 2;
+  const std::uint64_t own = Studio::Load(studio->Figures(), studio->Settings());
+  studio->SetTriangleBudget(own + 1000);
+  ASSERT_TRUE(Change([&](StudioSettings& s) { s.garden.scatters = {meadow}; })) << studio->Message();
+  EXPECT_TRUE(studio->DrawsForest());
+  EXPECT_GT(studio->Figures().triangles, own + 1000);
+  EXPECT_EQ(Studio::Load(studio->Figures(), studio->Settings()), own);
+
+  // The frame: the meadow's plants from buffers, no list of theirs called.
+  std::set<GLuint> meadowLists;
+  const std::size_t first = studio->Settings().garden.plants.size();
+  for (std::size_t i = first; i < studio->Grown().plants.size(); ++i) {
+    meadowLists.insert(studio->Grown().plants[i].list);
+  }
+  SetCaptureLogging(true);
+  ClearCaptureLog();
+  studio->Draw(800, 600);
+  std::size_t buffered = 0, listed = 0;
+  for (const CapturedCall& c : CaptureLog()) {
+    buffered += std::string(c.name) == "glDrawElements";
+    listed += std::string(c.name) == "glCallList" && c.list == 0 && meadowLists.count(static_cast<GLuint>(c.arg(0)));
+  }
+  SetCaptureLogging(false);
+  ClearCaptureLog();
+  EXPECT_GT(buffered, 0u);
+  EXPECT_EQ(listed, 0u);
+
+  // Fewer plants, or one plant on show: lists again (counted in full, which
+  // this budget would refuse).
+  ASSERT_FALSE(Change([](StudioSettings& s) { s.garden.scatters[0].count = 40; }));
+  studio->SetTriangleBudget(Studio::kDefaultTriangleBudget);
+  ASSERT_TRUE(Change([](StudioSettings& s) { s.garden.scatters[0].count = 40; }));
+  EXPECT_FALSE(studio->DrawsForest());
+  ASSERT_TRUE(Change([](StudioSettings& s) {
+    s.garden.scatters[0].count = static_cast<std::int32_t>(Studio::kForestPlants + 20);
+  }));
+  EXPECT_TRUE(studio->DrawsForest());
+  ASSERT_TRUE(Change([](StudioSettings& s) { s.plant = 0; }));
+  EXPECT_FALSE(studio->DrawsForest());
 }
 
 // A script of changes from the demo's garden; after each, the garden on
