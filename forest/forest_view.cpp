@@ -5,6 +5,7 @@
 #include <map>
 
 #include "app/frame.h"
+#include "forest/card_cache.h"
 #include "forest/level_choice.h"
 
 namespace {
@@ -128,13 +129,17 @@ ForestView::ForestView(const GardenScene& scene, bool cards) {
   // it draws in about half the time. (Level 2's grass tufts have too few
   // blades left to give grass its outline.)
   std::map<std::size_t, std::size_t> cardOfMesh;
-  std::vector<std::pair<std::size_t, std::pair<std::array<float, 3>, float>>> shapes;
+  std::vector<Shape> shapes;
   for (const PlantMesh& p : scene.plants) {
     Plant plant;
     for (std::size_t level = 0; level < plant.mesh.size(); ++level) plant.mesh[level] = meshOf(scene.Level(p, level));
     if (p.name != kGroundNode) {
       const auto [it, fresh] = cardOfMesh.try_emplace(plant.mesh[0], shapes.size());
-      if (fresh) shapes.push_back({plant.mesh[std::min<std::size_t>(1, kDetailLevels - 1)], bounds[plant.mesh[0]]});
+      if (fresh) {
+        const std::size_t level = std::min<std::size_t>(1, kDetailLevels - 1);
+        const auto& [centre, radius] = bounds[plant.mesh[0]];
+        shapes.push_back({plant.mesh[level], &scene.Level(p, level), centre, radius});
+      }
       plant.card = it->second;
     }
     plant.translation = p.translation;
@@ -148,7 +153,7 @@ ForestView::ForestView(const GardenScene& scene, bool cards) {
   glBindBuffer(GL_ARRAY_BUFFER, 0);
   glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
   levels_.assign(plants_.size(), -1);
-  if (cards && GLDispatch.glGenFramebuffers && GLDispatch.glCheckFramebufferStatus) BakeCards(shapes);
+  if (cards && GLDispatch.glGenFramebuffers && GLDispatch.glCheckFramebufferStatus) BakeCards(shapes, scene.textures);
   if (cards_.empty()) {
     for (Plant& plant : plants_) plant.card = SIZE_MAX;
   }
@@ -162,8 +167,10 @@ void ForestView::DrawMesh(std::size_t mesh) {
   }
 }
 
-void ForestView::BakeCards(
-    const std::vector<std::pair<std::size_t, std::pair<std::array<float, 3>, float>>>& shapes) {
+void ForestView::BakeCards(const std::vector<Shape>& shapes, const std::vector<SceneTexture>& textures) {
+  const std::string cache = CardCacheFolder();
+  const std::map<GLuint, std::uint64_t> textureHashes = cache.empty() ? std::map<GLuint, std::uint64_t>{}
+                                                                       : TextureHashes(textures);
   GLint viewport[4] = {0, 0, 0, 0};
   glGetIntegerv(GL_VIEWPORT, viewport);
   GLuint framebuffer = 0, depth = 0;
@@ -188,8 +195,10 @@ void ForestView::BakeCards(
   glEnableClientState(GL_TEXTURE_COORD_ARRAY);
   bool complete = true;
   std::vector<std::uint8_t> atlas(static_cast<std::size_t>(kImpostorAtlasWidth) * kImpostorAtlasHeight * 4);
-  for (const auto& [mesh, sphere] : shapes) {
-    const auto& [centre, radius] = sphere;
+  for (const Shape& shape : shapes) {
+    const std::size_t mesh = shape.mesh;
+    const std::array<float, 3>& centre = shape.centre;
+    const float radius = shape.radius;
     Card& card = cards_.emplace_back();
     card.radius = radius;
     glGenTextures(1, &card.texture);
@@ -201,6 +210,15 @@ void ForestView::BakeCards(
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    const std::uint64_t key = cache.empty() ? 0 : CardKey(*shape.parts, textureHashes, centre, radius);
+    if (!cache.empty() && LoadCard(cache, key, atlas)) {
+      glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, kImpostorAtlasWidth, kImpostorAtlasHeight, 0, GL_RGBA,
+                   GL_UNSIGNED_BYTE, atlas.data());
+      if (GLDispatch.glGenerateMipmap) glGenerateMipmap(GL_TEXTURE_2D);
+      glBindTexture(GL_TEXTURE_2D, 0);
+      ++cardsFromCache_;
+      continue;
+    }
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, kImpostorAtlasWidth, kImpostorAtlasHeight, 0, GL_RGBA, GL_UNSIGNED_BYTE,
                  nullptr);
     glBindTexture(GL_TEXTURE_2D, 0);
@@ -235,6 +253,7 @@ void ForestView::BakeCards(
     // copies.
     glReadPixels(0, 0, kImpostorAtlasWidth, kImpostorAtlasHeight, GL_RGBA, GL_UNSIGNED_BYTE, atlas.data());
     PrepareCardAtlas(atlas, kImpostorAtlasWidth, kImpostorAtlasHeight);
+    StoreCard(cache, key, atlas);
     glBindTexture(GL_TEXTURE_2D, card.texture);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, kImpostorAtlasWidth, kImpostorAtlasHeight, 0, GL_RGBA, GL_UNSIGNED_BYTE,
                  atlas.data());

@@ -64,6 +64,8 @@ class ForestView {
 
   // Whether far plants are drawn as cards.
   bool HasCards() const { return !cards_.empty(); }
+  // Cards taken from the card cache rather than baked.
+  std::size_t CardsFromCache() const { return cardsFromCache_; }
 
  private:
   struct Batch {
@@ -85,14 +87,23 @@ class ForestView {
     GLuint texture = 0;
     float radius = 0;
   };
-  // Photographs the shapes of `shapes` (a mesh of each, with the sphere
-  // about its level 0) into cards_, in the same order.
-  void BakeCards(const std::vector<std::pair<std::size_t, std::pair<std::array<float, 3>, float>>>& shapes);
+  // A shape to photograph: the mesh (uploaded, and its parts), and the
+  // sphere about its level 0 in its own frame.
+  struct Shape {
+    std::size_t mesh = 0;
+    const std::vector<MeshPart>* parts = nullptr;
+    std::array<float, 3> centre{};
+    float radius = 0;
+  };
+  // Photographs the shapes into cards_, in the same order, or takes their
+  // atlases from the card cache (forest/card_cache.h) when it has them.
+  void BakeCards(const std::vector<Shape>& shapes, const std::vector<SceneTexture>& textures);
   void DrawMesh(std::size_t mesh);
   void DrawCards(const std::vector<std::vector<std::size_t>>& plantsByCard, const std::array<float, 16>& modelView);
   std::vector<std::vector<Batch>> meshes_;  // each a list of batches
   std::vector<Plant> plants_;
   std::vector<Card> cards_;  // one per shape, by the level-0 mesh it shows
+  std::size_t cardsFromCache_ = 0;
   std::vector<GLuint> textures_;
   std::vector<GLuint> buffers_;
   std::vector<std::int32_t> levels_;

@@ -7,6 +7,7 @@
 #include <array>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -15,6 +16,7 @@
 #include "export/scene.h"
 #include "export/snapshot.h"
 #include "export/test_files.h"
+#include "forest/card_cache.h"
 #include "forest/forest_view.h"
 #include "forest/impostor.h"
 #include "forest/level_choice.h"
@@ -25,6 +27,14 @@
 extern "C" int __lsan_is_turned_off() { return 1; }
 
 namespace {
+
+// The card cache of these tests: a folder of the build's, emptied at start.
+const std::string kCardCache = std::string(GARDEN_BINARY_DIR) + "/test_scratch/card_cache";
+const bool kCacheSet = [] {
+  std::filesystem::remove_all(kCardCache);
+  setenv("XDG_CACHE_HOME", kCardCache.c_str(), 1);
+  return true;
+}();
 
 // The distance at which a sphere covers `coverage` of the screen, as the
 // web page places its switches.
@@ -394,3 +404,76 @@ TEST(ForestCards, ClearTexelsNearThePlantTakeItsColour) {
   // Beyond the spread, untouched.
   EXPECT_EQ(px(7, 1)[1], 0);
 }
+
+namespace {
+
+// Atlases stored and found again by a key that follows what they show; a
+// file cut short or of another size is not a card.
+TEST(ForestCards, TheCacheFindsWhatItStoredAndNothingElse) {
+  const std::string folder = kCardCache + "/unit";
+  std::filesystem::remove_all(folder);
+  MeshPart part;
+  part.material.texture = 7;
+  part.positions = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}};
+  part.normals = {{0, 0, 1}, {0, 0, 1}, {0, 0, 1}};
+  part.texcoords = {{0, 0}, {1, 0}, {0, 1}};
+  part.indices = {0, 1, 2};
+  SceneTexture texture;
+  texture.name = 7;
+  texture.image = RgbaImage(2, 2);
+  const std::map<GLuint, std::uint64_t> hashes = TextureHashes({texture});
+  const std::uint64_t key = CardKey({part}, hashes, {0, 0.5f, 0}, 1);
+  EXPECT_EQ(CardKey({part}, hashes, {0, 0.5f, 0}, 1), key);
+  MeshPart moved = part;
+  moved.positions[2][1] = 1.5f;
+  SceneTexture repainted = texture;
+  repainted.image.rgba[0] = 9;
+  EXPECT_NE(CardKey({moved}, hashes, {0, 0.5f, 0}, 1), key);
+  EXPECT_NE(CardKey({part}, TextureHashes({repainted}), {0, 0.5f, 0}, 1), key);
+  EXPECT_NE(CardKey({part}, hashes, {0, 0.5f, 0}, 2), key);
+
+  std::vector<std::uint8_t> atlas(static_cast<std::size_t>(kImpostorAtlasWidth) * kImpostorAtlasHeight * 4);
+  for (std::size_t i = 0; i < atlas.size(); ++i) atlas[i] = static_cast<std::uint8_t>(i * 7);
+  std::vector<std::uint8_t> found;
+  EXPECT_FALSE(LoadCard(folder, key, found));
+  StoreCard(folder, key, atlas);
+  ASSERT_TRUE(LoadCard(folder, key, found));
+  EXPECT_EQ(found, atlas);
+  EXPECT_FALSE(LoadCard(folder, key + 1, found));
+  // Cut short: not a card.
+  for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+    std::filesystem::resize_file(entry.path(), std::filesystem::file_size(entry.path()) / 2);
+  }
+  EXPECT_FALSE(LoadCard(folder, key, found));
+  // No folder: nothing stored, nothing found.
+  StoreCard("", key, atlas);
+  EXPECT_FALSE(LoadCard("", key, found));
+}
+
+// A view made again takes every card from the cache and draws the same
+// picture as the one that baked them.
+TEST(ForestCards, AViewMadeAgainTakesItsCardsFromTheCache) {
+  std::filesystem::remove_all(kCardCache);
+  const GardenScene scene = AllLevels(DemoGarden());
+  SnapshotRequest request;
+  request.textureDir = exporttest::RunFolder();
+  std::size_t baked = SIZE_MAX, cached = 0;
+  RgbaImage first, second;
+  request.drawContents = [&] {
+    for (int pass = 0; pass < 2; ++pass) {
+      ForestView view(scene);
+      (pass == 0 ? baked : cached) = view.CardsFromCache();
+      glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+      view.Draw(kCardLevel);
+      glFinish();
+      (pass == 0 ? first : second) = ReadFrame(800, 600);
+    }
+  };
+  RgbaImage image;
+  ASSERT_EQ(RenderSnapshot(request, image), "");
+  EXPECT_EQ(baked, 0u);
+  EXPECT_EQ(cached, 10u);  // the demo's ten shapes
+  EXPECT_EQ(first.rgba, second.rgba);
+}
+
+}  // namespace
