@@ -422,10 +422,23 @@ int BenchForest(int frames, bool json) {
   glFinish();
   const double uploadMs = (Now() - t1) * 1e3;
   forest.reset();
+  // The cards baked into a card cache of its own, then taken from it.
+  char cacheFolder[] = "/tmp/garden-bench-cardsXXXXXX";
+  const bool cacheMade = mkdtemp(cacheFolder) != nullptr;
+  if (cacheMade) setenv("XDG_CACHE_HOME", cacheFolder, 1);
   t1 = Now();
   forest.emplace(scene, true);
   glFinish();
   const double bakeMs = (Now() - t1) * 1e3 - uploadMs;
+  forest.reset();
+  t1 = Now();
+  forest.emplace(scene, true);
+  glFinish();
+  const double cachedMs = (Now() - t1) * 1e3 - uploadMs;
+  if (cacheMade) {
+    std::error_code ec;
+    std::filesystem::remove_all(cacheFolder, ec);
+  }
 
   ForestView::FrameStats bySize;
   const auto drawForest = [&forest](std::int32_t level, ForestView::FrameStats* stats) {
@@ -464,17 +477,18 @@ int BenchForest(int frames, bool json) {
         "{\"plants\": %zu, \"shapes\": %zu, \"build_ms\": %.1f, \"upload_ms\": %.1f, \"level0_frame_ms\": %.2f, "
         "\"level2_frame_ms\": %.2f, \"list_frame_ms\": %.2f, \"frame_ms\": %.2f, \"demo_frame_ms\": %.2f, "
         "\"frame_ms_beside_demo\": %.2f, \"draws\": %zu, \"plants_drawn\": %zu, \"levels\": [%zu, %zu, %zu], "
-        "\"triangles\": %llu, \"cards\": %zu, \"bake_ms\": %.1f, \"overview_frame_ms\": %.2f, "
+        "\"triangles\": %llu, \"cards\": %zu, \"bake_ms\": %.1f, \"cards_from_cache_ms\": %.1f, "
+        "\"overview_frame_ms\": %.2f, "
         "\"demo_frame_ms_beside_overview\": %.2f, \"overview_levels\": [%zu, %zu, %zu, %zu], "
         "\"overview_draws\": %zu, \"overview_triangles\": %llu, \"peak_memory_mb\": %.1f}\n",
         plants, shapes, buildMs, uploadMs, level0Ms, level2Ms, listMs, bySizeMs, demoMs, bySizeAgainMs, bySize.draws,
         bySize.plants, bySize.atLevel[0], bySize.atLevel[1], bySize.atLevel[2],
-        static_cast<unsigned long long>(bySize.triangles), bySize.atLevel[kCardLevel], bakeMs, overviewMs,
+        static_cast<unsigned long long>(bySize.triangles), bySize.atLevel[kCardLevel], bakeMs, cachedMs, overviewMs,
         demoAgainMs, overview.atLevel[0], overview.atLevel[1], overview.atLevel[2], overview.atLevel[kCardLevel],
         overview.draws, static_cast<unsigned long long>(overview.triangles), peakMb);
   } else {
     std::printf("%zu plants of %zu shapes: meshes of every level built in %.1f ms, uploaded in %.1f ms, cards baked "
-                "in %.1f ms\n", plants, shapes, buildMs, uploadMs, bakeMs);
+                "in %.1f ms (%.1f ms from the card cache)\n", plants, shapes, buildMs, uploadMs, bakeMs, cachedMs);
     std::printf("  from vertex buffers: level 0 %.2f ms, level 2 %.2f ms (%.3f of level 0)\n", level0Ms, level2Ms,
                 level2Ms / level0Ms);
     if (lists) {
