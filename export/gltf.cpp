@@ -373,9 +373,15 @@ BuiltFile Build(const GardenScene& scene, const GltfOptions& options) {
         const int pos = b.AddFloats(part.positions, "VEC3");
         const int nrm = b.AddFloats(part.normals, "VEC3");
         const int uv = b.AddFloats(part.texcoords, "VEC2");
+        std::string wind;
+        if (!part.windWeights.empty()) {
+          // Application-specific attributes (docs/WIND.md).
+          wind = ",\"" + std::string(kWindPivotAttribute) + "\":" + std::to_string(b.AddFloats(part.windPivots, "VEC3")) +
+                 ",\"" + kWindWeightsAttribute + "\":" + std::to_string(b.AddFloats(part.windWeights, "VEC4"));
+        }
         const int idx = b.AddIndices(part.indices);
         prim = "{\"attributes\":{\"POSITION\":" + std::to_string(pos) + ",\"NORMAL\":" + std::to_string(nrm) +
-               ",\"TEXCOORD_0\":" + std::to_string(uv) + "},\"indices\":" + std::to_string(idx);
+               ",\"TEXCOORD_0\":" + std::to_string(uv) + wind + "},\"indices\":" + std::to_string(idx);
       }
       prims.push_back(prim + ",\"material\":" + std::to_string(material) + ",\"mode\":" + std::to_string(kTriangles) +
                       "}");

@@ -2,7 +2,8 @@
 // mesh per plant with one primitive per material, PNG images in the binary
 // buffer, cut-out materials (alphaMode MASK) for alpha-tested leaves and
 // grass, doubleSided where GL lit both sides; the garden document the scene
-// was grown from in asset.extras.garden.
+// was grown from in asset.extras.garden; with wind data, each vertex's
+// wind attributes.
 #pragma once
 
 #include <cstdint>
@@ -41,6 +42,11 @@ struct GltfOptions {
   // otherwise a node each, naming the shared mesh.
   bool instancing = true;
 };
+
+// The vertex attributes of a scene built with wind data (MeshPart's
+// windPivots and windWeights), in files that are not compact.
+inline constexpr const char* kWindPivotAttribute = "_WIND_PIVOT";      // VEC3 float
+inline constexpr const char* kWindWeightsAttribute = "_WIND_WEIGHTS";  // VEC4 float
 
 // The bits of a compact file's positions: the box's largest side in 4095
 // steps, a few millimetres for a plant, where a pixel of the start view

@@ -10,6 +10,7 @@
 // Files are written to temporaries and renamed into place only when all of
 // them were written; on any error nothing is left behind. Run with --help
 // for the options.
+#include <cctype>
 #include <chrono>
 #include <cstdio>
 #include <ctime>
@@ -54,6 +55,10 @@ int main(int argc, char** argv) {
                "compact glTF: quantized positions, normals and texture coordinates (KHR_mesh_quantization) "
                "packed with meshoptimizer (EXT_meshopt_compression), WebP textures (EXT_texture_webp); all three "
                "required, so the file opens only where they are read. A page is always compact");
+  bool wind = false;
+  app.add_flag("--wind", wind,
+               "glTF (.glb, .gltf, not --compress) with each vertex's wind data as the attributes _WIND_PIVOT and "
+               "_WIND_WEIGHTS and the garden's wind (or the default wind) in the garden it carries (docs/WIND.md)");
   bool noInstancing = false;
   app.add_flag("--no-instancing", noInstancing,
                "plants that grow the same shape get a node each that names their shared mesh, instead of one node "
@@ -68,6 +73,14 @@ int main(int argc, char** argv) {
   }
   SceneRequest request;
   if (std::string e = ResolveGarden(options, request.garden); !e.empty()) return ToolFailure(app, e, kExitBadInput);
+  if (wind) {
+    std::string ext = std::filesystem::path(output).extension().string();
+    for (char& c : ext) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    if (ext != ".glb" && ext != ".gltf") return ToolFailure(app, "--wind writes glTF (.glb, .gltf)", kExitBadInput);
+    if (fileOptions.compress) return ToolFailure(app, "--wind and --compress exclude each other", kExitBadInput);
+    if (!request.garden.wind) request.garden.wind = GardenWind{};
+  }
+  request.wind = wind;
 
   if (IsGardenPath(output)) {
     if (allLevels) return ToolFailure(app, "--lods writes models; a .garden output is the document", kExitBadInput);

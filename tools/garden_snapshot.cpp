@@ -3,7 +3,8 @@
 // frame is the one the demo draws for the given camera angles and depth;
 // the garden is the demo's or the one --garden names. With --plant, that
 // plant alone at the origin without the ground, as garden_export --plant
-// writes it. Option names are matched without regard to case (--XRot works
+// writes it. With --wind or --time, the garden at that moment of its wind
+// (docs/WIND.md), drawn from its meshes moved by the wind. Option names are matched without regard to case (--XRot works
 // too). Run with --help for the options.
 #include <cctype>
 #include <cstdio>
@@ -16,6 +17,7 @@
 #include "export/snapshot.h"
 #include "export/staged_files.h"
 #include "export/tool_options.h"
+#include "export/wind.h"
 #include "forest/forest_view.h"
 
 int main(int argc, char** argv) {
@@ -43,6 +45,17 @@ int main(int argc, char** argv) {
                "draw from vertex buffers, each plant at the level of detail its size in the picture asks for (the "
                "lighter levels far away), as forests of thousands of plants are drawn; by default every plant is "
                "drawn from its display list at the garden's level, as the demo draws");
+  std::optional<float> windStrength, windTime;
+  app.add_option("--wind", windStrength,
+                 "the wind's strength, 0..2 (the garden's wind with this strength, or the default wind; see "
+                 "docs/WIND.md)")
+      ->check(FiniteNumber())
+      ->check(CLI::Range(0.0f, kMaxWindStrength));
+  app.add_option("--time", windTime,
+                 "the moment of the wind to draw, in seconds from still, 0..1000000 (default 0: still; the wind "
+                 "rises over the first 2 seconds)")
+      ->check(FiniteNumber())
+      ->check(CLI::Range(0.0f, 1e6f));
   app.add_flag("--quiet", quiet, "no progress line on the terminal (shown for work longer than a second)");
   app.add_option("output", output, "OUTPUT.png");
   if (std::optional<int> code = ParseToolOptions(app, argc, argv)) return *code;
@@ -53,6 +66,10 @@ int main(int argc, char** argv) {
   for (char& c : ext) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
   if (ext != ".png") return ToolFailure(app, "output '" + output + "' must end in .png", kExitBadInput);
   if (std::string e = ResolveGarden(options, request.garden); !e.empty()) return ToolFailure(app, e, kExitBadInput);
+  const bool windy = windStrength || windTime;
+  GardenWind wind = request.garden.wind.value_or(GardenWind{});
+  if (windStrength) wind.strength = *windStrength;
+  const float time = windTime.value_or(0.0f);
   request.plant = options.plant;
   request.textureDir = TextureDirOf(options);
   if (std::error_code ec; !std::filesystem::is_directory(request.textureDir, ec)) {
@@ -72,18 +89,25 @@ int main(int argc, char** argv) {
   request.progress = progress.Callback();
   std::string error;
   GardenScene scene;
-  if (forest) {
+  if (forest || windy) {
     SceneRequest meshes;
     meshes.garden = request.garden;
-    meshes.garden.lod = 0;
     meshes.plant = request.plant;
     meshes.textureDir = request.textureDir;
-    meshes.allLevels = true;
+    if (forest) {
+      meshes.garden.lod = 0;
+      meshes.allLevels = true;
+    }
+    meshes.wind = windy;
     meshes.progress = request.progress;
     error = BuildGardenScene(meshes, scene);
-    request.drawContents = [&scene] {
+    if (error.empty() && windy) scene = SceneAtMoment(scene, wind, time);
+    // Without --forest every plant is drawn at the garden's level, as its
+    // lists are.
+    const std::int32_t level = forest ? -1 : 0;
+    request.drawContents = [&scene, level] {
       ForestView view(scene);
-      view.Draw();
+      view.Draw(level);
     };
   }
   RgbaImage image;
