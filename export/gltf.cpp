@@ -194,9 +194,13 @@ struct Builder {
 // A compact file's positions: the corner of the box of a mesh's parts and
 // the box's largest side, one step for all three axes so that the node's
 // scale stays uniform and normals keep their direction.
+// Positions that carry wind data stay floats in the plant's own frame, as
+// the wind's formula reads them (docs/WIND.md): such a box quantizes
+// nothing.
 struct QuantizedBox {
   std::array<float, 3> lo{0, 0, 0};
   float size = 1;
+  bool quantized = true;
 };
 
 QuantizedBox MeshBox(const std::vector<MeshPart>& parts) {
@@ -209,6 +213,10 @@ QuantizedBox MeshBox(const std::vector<MeshPart>& parts) {
     }
   }
   QuantizedBox box;
+  if (!parts.empty() && !parts[0].windWeights.empty()) {
+    box.quantized = false;
+    return box;
+  }
   if (lo[0] > hi[0]) return box;  // no positions
   box.lo = lo;
   box.size = std::max({hi[0] - lo[0], hi[1] - lo[1], hi[2] - lo[2]});
@@ -236,7 +244,12 @@ std::uint16_t PositionCode(double f) {
 // triangles in vertex-cache order, the vertices in the order the triangles
 // first use them (so the packed streams hold small differences), each
 // stream quantized and packed. Returns the primitive's JSON up to its
-// material.
+// material. Positions that carry wind data are floats, with the wind's
+// attributes beside them.
+std::string AddCompactRest(Builder& b, const MeshPart& part, std::vector<std::uint32_t>& order,
+                           const std::vector<std::uint32_t>& indices, std::size_t used, bool unitTexcoords,
+                           int position, const std::string& wind);
+
 std::string AddCompactPart(Builder& b, const MeshPart& part, const QuantizedBox& box) {
   const std::size_t vertices = part.positions.size(), count = part.indices.size();
   std::vector<std::uint32_t> indices(count), remap(vertices);
@@ -256,11 +269,13 @@ std::string AddCompactPart(Builder& b, const MeshPart& part, const QuantizedBox&
   // to 4, stored with meshoptimizer's octahedral filter (two varying bytes
   // instead of three; the decoder gives back normalized bytes); texture
   // coordinates: 2 x 16 bits in [0, 1], floats beyond.
-  std::vector<std::array<std::uint16_t, 4>> pos(used);
+  std::vector<std::array<std::uint16_t, 4>> pos(box.quantized ? used : 0);
   std::array<std::uint16_t, 3> lo{65535, 65535, 65535}, hi{0, 0, 0};
   bool unitTexcoords = true;
   for (std::size_t n = 0; n < used; ++n) {
     const std::size_t v = order[n];
+    for (float t : part.texcoords[v]) unitTexcoords = unitTexcoords && t >= 0 && t <= 1;
+    if (!box.quantized) continue;
     for (int i = 0; i < 3; ++i) {
       const std::uint16_t c = PositionCode((double{part.positions[v][i]} - box.lo[i]) / box.size);
       pos[n][i] = c;
@@ -268,13 +283,47 @@ std::string AddCompactPart(Builder& b, const MeshPart& part, const QuantizedBox&
       hi[i] = std::max(hi[i], c);
     }
     pos[n][3] = 0;
-    for (float t : part.texcoords[v]) unitTexcoords = unitTexcoords && t >= 0 && t <= 1;
+  }
+  // Floats of a part `order` picks from, packed.
+  const auto packedFloats = [&b, &order, used](const auto& values, const char* type, const std::string& bounds) {
+    using Value = std::decay_t<decltype(values[0])>;
+    std::vector<Value> picked(used);
+    for (std::size_t n = 0; n < used; ++n) picked[n] = values[order[n]];
+    return b.AddAccessor(b.AddPackedVertices(Bytes(picked), used, sizeof(Value)), kFloat, false, used, type, bounds);
+  };
+  std::string wind;
+  if (!part.windWeights.empty()) {
+    wind = ",\"" + std::string(kWindPivotAttribute) + "\":" + std::to_string(packedFloats(part.windPivots, "VEC3", "")) +
+           ",\"" + kWindWeightsAttribute + "\":" + std::to_string(packedFloats(part.windWeights, "VEC4", ""));
+  }
+  if (!box.quantized) {
+    std::array<float, 3> flo, fhi;
+    flo.fill(std::numeric_limits<float>::infinity());
+    fhi.fill(-std::numeric_limits<float>::infinity());
+    for (std::size_t n = 0; n < used; ++n) {
+      for (int i = 0; i < 3; ++i) {
+        flo[i] = std::min(flo[i], part.positions[order[n]][i]);
+        fhi[i] = std::max(fhi[i], part.positions[order[n]][i]);
+      }
+    }
+    const std::string bounds = ",\"min\":[" + FloatText(flo[0]) + "," + FloatText(flo[1]) + "," + FloatText(flo[2]) +
+                               "],\"max\":[" + FloatText(fhi[0]) + "," + FloatText(fhi[1]) + "," + FloatText(fhi[2]) + "]";
+    return AddCompactRest(b, part, order, indices, used, unitTexcoords, packedFloats(part.positions, "VEC3", bounds), wind);
   }
   const std::string minMax = ",\"min\":[" + std::to_string(lo[0]) + "," + std::to_string(lo[1]) + "," +
                              std::to_string(lo[2]) + "],\"max\":[" + std::to_string(hi[0]) + "," +
                              std::to_string(hi[1]) + "," + std::to_string(hi[2]) + "]";
   const int position = b.AddAccessor(b.AddPackedVertices(Bytes(pos), used, 8), kUnsignedShort, true, used, "VEC3", minMax);
   pos = {};
+  return AddCompactRest(b, part, order, indices, used, unitTexcoords, position, wind);
+}
+
+// The rest of a compact part after its positions: normals, texture
+// coordinates and indices.
+std::string AddCompactRest(Builder& b, const MeshPart& part, std::vector<std::uint32_t>& order,
+                           const std::vector<std::uint32_t>& indices, std::size_t used, bool unitTexcoords,
+                           int position, const std::string& wind) {
+  const std::size_t count = indices.size();
 
   // The filter reads four floats a vertex: a block at a time.
   std::vector<std::array<std::int8_t, 4>> normals(used);
@@ -311,7 +360,7 @@ std::string AddCompactPart(Builder& b, const MeshPart& part, const QuantizedBox&
   const int index = b.AddAccessor(b.AddPackedTriangles(indices, used, shortIndices ? 2 : 4),
                                   shortIndices ? kUnsignedShort : kUnsignedInt, false, count, "SCALAR");
   return "{\"attributes\":{\"POSITION\":" + std::to_string(position) + ",\"NORMAL\":" + std::to_string(normal) +
-         ",\"TEXCOORD_0\":" + std::to_string(texcoord) + "},\"indices\":" + std::to_string(index);
+         ",\"TEXCOORD_0\":" + std::to_string(texcoord) + wind + "},\"indices\":" + std::to_string(index);
 }
 
 std::string MaterialJson(const SceneMaterial& m, const GardenScene& scene) {
@@ -438,7 +487,7 @@ BuiltFile Build(const GardenScene& scene, const GltfOptions& options) {
     std::array<double, 3> t = {plant.translation[0], plant.translation[1], plant.translation[2]};
     double scale = plant.scale;
     const double angle = plant.rotation * 3.14159265358979323846 / 180.0;
-    if (box) {
+    if (box && box->quantized) {
       const double x = scale * box->lo[0], y = scale * box->lo[1], z = scale * box->lo[2];
       t[0] += std::cos(angle) * x + std::sin(angle) * z;
       t[1] += y;

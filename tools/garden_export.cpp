@@ -57,8 +57,9 @@ int main(int argc, char** argv) {
                "required, so the file opens only where they are read. A page is always compact");
   bool wind = false;
   app.add_flag("--wind", wind,
-               "glTF (.glb, .gltf, not --compress) with each vertex's wind data as the attributes _WIND_PIVOT and "
-               "_WIND_WEIGHTS and the garden's wind (or the default wind) in the garden it carries (docs/WIND.md)");
+               "glTF (.glb, .gltf) or a page (.html) with each vertex's wind data as the attributes _WIND_PIVOT and "
+               "_WIND_WEIGHTS and the garden's wind (or the default wind) in the garden it carries (docs/WIND.md); "
+               "the page sways its plants");
   bool noInstancing = false;
   app.add_flag("--no-instancing", noInstancing,
                "plants that grow the same shape get a node each that names their shared mesh, instead of one node "
@@ -76,8 +77,9 @@ int main(int argc, char** argv) {
   if (wind) {
     std::string ext = std::filesystem::path(output).extension().string();
     for (char& c : ext) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    if (ext != ".glb" && ext != ".gltf") return ToolFailure(app, "--wind writes glTF (.glb, .gltf)", kExitBadInput);
-    if (fileOptions.compress) return ToolFailure(app, "--wind and --compress exclude each other", kExitBadInput);
+    if (ext != ".glb" && ext != ".gltf" && ext != ".html") {
+      return ToolFailure(app, "--wind writes glTF (.glb, .gltf) or a page (.html)", kExitBadInput);
+    }
     if (!request.garden.wind) request.garden.wind = GardenWind{};
   }
   request.wind = wind;

@@ -168,9 +168,9 @@ TEST(ShippedGardens, SchemaAgreesWithTheProgram) {
   EXPECT_EQ(wind.at("gustFrequency").at("maximum"), kMaxGustFrequency);
   EXPECT_EQ(wind.at("direction").at("maximum"), kMaxRotation);
   const GardenWind defaults;
-  EXPECT_EQ(wind.at("strength").at("default"), defaults.strength);
-  EXPECT_EQ(wind.at("gustFrequency").at("default"), defaults.gustFrequency);
-  EXPECT_EQ(wind.at("turbulence").at("default"), defaults.turbulence);
+  EXPECT_EQ(wind.at("strength").at("default").get<float>(), defaults.strength);
+  EXPECT_EQ(wind.at("gustFrequency").at("default").get<float>(), defaults.gustFrequency);
+  EXPECT_EQ(wind.at("turbulence").at("default").get<float>(), defaults.turbulence);
 }
 
 // ---- Writing ----
