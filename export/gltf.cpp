@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <charconv>
 #include <cmath>
 #include <deque>
@@ -197,6 +198,11 @@ struct Builder {
 // Positions that carry wind data stay floats in the plant's own frame, as
 // the wind's formula reads them (docs/WIND.md): such a box quantizes
 // nothing.
+// Mantissa bits of the floats a compact file with wind data keeps: its
+// positions (a ten-unit plant to about 0.1 mm) and its wind data.
+constexpr int kWindPositionBits = 18;
+constexpr int kWindBits = 16;
+
 struct QuantizedBox {
   std::array<float, 3> lo{0, 0, 0};
   float size = 1;
@@ -284,31 +290,48 @@ std::string AddCompactPart(Builder& b, const MeshPart& part, const QuantizedBox&
     }
     pos[n][3] = 0;
   }
-  // Floats of a part `order` picks from, packed.
-  const auto packedFloats = [&b, &order, used](const auto& values, const char* type, const std::string& bounds) {
+  // Floats of a part `order` picks from, packed through meshoptimizer's
+  // exponential filter with `bits` bits of mantissa; with `bounds`, the
+  // accessor has the min and max of what a viewer decodes.
+  const auto packedFloats = [&b, &order, used](const auto& values, const char* type, int bits, bool bounds) {
     using Value = std::decay_t<decltype(values[0])>;
+    constexpr std::size_t kN = std::tuple_size_v<Value>;
     std::vector<Value> picked(used);
     for (std::size_t n = 0; n < used; ++n) picked[n] = values[order[n]];
-    return b.AddAccessor(b.AddPackedVertices(Bytes(picked), used, sizeof(Value)), kFloat, false, used, type, bounds);
+    std::vector<std::uint32_t> filtered(used * kN);
+    meshopt_encodeFilterExp(filtered.data(), used, sizeof(Value), bits, picked.data()->data());
+    std::string minMax;
+    if (bounds) {
+      std::vector<std::uint32_t> decoded = filtered;
+      meshopt_decodeFilterExp(decoded.data(), used, sizeof(Value));
+      std::array<float, kN> lo, hi;
+      lo.fill(std::numeric_limits<float>::infinity());
+      hi.fill(-std::numeric_limits<float>::infinity());
+      for (std::size_t n = 0; n < used; ++n) {
+        for (std::size_t i = 0; i < kN; ++i) {
+          const float f = std::bit_cast<float>(decoded[n * kN + i]);
+          lo[i] = std::min(lo[i], f);
+          hi[i] = std::max(hi[i], f);
+        }
+      }
+      minMax = ",\"min\":[";
+      for (std::size_t i = 0; i < kN; ++i) minMax += (i ? "," : "") + FloatText(lo[i]);
+      minMax += "],\"max\":[";
+      for (std::size_t i = 0; i < kN; ++i) minMax += (i ? "," : "") + FloatText(hi[i]);
+      minMax += "]";
+    }
+    return b.AddAccessor(b.AddPackedVertices(Bytes(filtered), used, sizeof(Value), "EXPONENTIAL"), kFloat, false, used,
+                         type, minMax);
   };
   std::string wind;
   if (!part.windWeights.empty()) {
-    wind = ",\"" + std::string(kWindPivotAttribute) + "\":" + std::to_string(packedFloats(part.windPivots, "VEC3", "")) +
-           ",\"" + kWindWeightsAttribute + "\":" + std::to_string(packedFloats(part.windWeights, "VEC4", ""));
+    wind = ",\"" + std::string(kWindPivotAttribute) + "\":" +
+           std::to_string(packedFloats(part.windPivots, "VEC3", kWindBits, false)) + ",\"" + kWindWeightsAttribute +
+           "\":" + std::to_string(packedFloats(part.windWeights, "VEC4", kWindBits, false));
   }
   if (!box.quantized) {
-    std::array<float, 3> flo, fhi;
-    flo.fill(std::numeric_limits<float>::infinity());
-    fhi.fill(-std::numeric_limits<float>::infinity());
-    for (std::size_t n = 0; n < used; ++n) {
-      for (int i = 0; i < 3; ++i) {
-        flo[i] = std::min(flo[i], part.positions[order[n]][i]);
-        fhi[i] = std::max(fhi[i], part.positions[order[n]][i]);
-      }
-    }
-    const std::string bounds = ",\"min\":[" + FloatText(flo[0]) + "," + FloatText(flo[1]) + "," + FloatText(flo[2]) +
-                               "],\"max\":[" + FloatText(fhi[0]) + "," + FloatText(fhi[1]) + "," + FloatText(fhi[2]) + "]";
-    return AddCompactRest(b, part, order, indices, used, unitTexcoords, packedFloats(part.positions, "VEC3", bounds), wind);
+    return AddCompactRest(b, part, order, indices, used, unitTexcoords,
+                          packedFloats(part.positions, "VEC3", kWindPositionBits, true), wind);
   }
   const std::string minMax = ",\"min\":[" + std::to_string(lo[0]) + "," + std::to_string(lo[1]) + "," +
                              std::to_string(lo[2]) + "],\"max\":[" + std::to_string(hi[0]) + "," +

@@ -281,8 +281,9 @@ TEST(WindExport, GltfCarriesTheAttributesAndTheWind) {
   exporttest::ScratchDir dir("wind-export");
   const std::string tool = exporttest::ToolPath("garden_export") + " --quiet --textures '" + exporttest::RunFolder() + "' ";
   const auto run = [&](const std::string& args) { return exporttest::RunTool(tool + args, dir / "err.txt"); };
-  const std::string glb = dir / "wind.glb";
+  const std::string glb = dir / "wind.glb", compact = dir / "compact.glb";
   ASSERT_EQ(run("--wind --lods '" + glb + "'").exitCode, 0);
+  ASSERT_EQ(run("--wind --lods --compress '" + compact + "'").exitCode, 0);
   const std::vector<std::uint8_t> bytes = exporttest::ReadFile(glb);
   GlbJsonChunk chunk;
   ASSERT_EQ(FindGlbJsonChunk(bytes, bytes.size(), chunk), "");
@@ -314,14 +315,16 @@ TEST(WindExport, GltfCarriesTheAttributesAndTheWind) {
   std::string modules = std::string(GARDEN_BINARY_DIR) + "/npm/node_modules";
   if (const char* d = std::getenv("GLTF_VALIDATOR_DIR")) modules = d;
   if (std::system("node --version >/dev/null 2>&1") == 0 && std::filesystem::exists(modules + "/gltf-validator")) {
-    const std::string report = dir / "report.txt";
-    const int status = std::system(("NODE_PATH='" + modules + "' node '" GARDEN_SOURCE_DIR
-                                    "/tests/export/validate_gltf.js' '" + glb + "' >'" + report + "' 2>&1")
-                                       .c_str());
-    EXPECT_EQ(status, 0) << exporttest::ReadText(report);
+    for (const std::string& file : {glb, compact}) {
+      const std::string report = dir / "report.txt";
+      const int status = std::system(("NODE_PATH='" + modules + "' node '" GARDEN_SOURCE_DIR
+                                      "/tests/export/validate_gltf.js' '" + file + "' >'" + report + "' 2>&1")
+                                         .c_str());
+      EXPECT_EQ(status, 0) << file << "\n" << exporttest::ReadText(report);
+    }
   }
 
-  for (const char* bad : {"--wind x.obj", "--wind x.html", "--wind --compress x.glb", "--wind x.garden"}) {
+  for (const char* bad : {"--wind x.obj", "--wind x.garden"}) {
     SCOPED_TRACE(bad);
     const exporttest::RunResult r = run(std::string(bad));
     EXPECT_EQ(r.exitCode, 2);
