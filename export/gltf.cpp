@@ -20,6 +20,7 @@
 
 #include "document/garden_file.h"
 #include "export/webp.h"
+#include "export/wind.h"
 #include "plants/detail.h"
 
 namespace {
@@ -158,7 +159,10 @@ struct Builder {
 
   // A float accessor of N components with its exact min and max.
   template <std::size_t N>
-  int AddFloats(const std::vector<std::array<float, N>>& data, const char* type) {
+  // The bytes are borrowed (the scene's arrays outlive the file) unless
+  // `copy` (data made for the file alone).
+  int AddFloats(const std::vector<std::array<float, N>>& data, const char* type, int target = kArrayBuffer,
+                bool copy = false) {
     std::array<float, N> lo, hi;
     lo.fill(std::numeric_limits<float>::infinity());
     hi.fill(-std::numeric_limits<float>::infinity());
@@ -169,7 +173,8 @@ struct Builder {
       }
     }
     const auto* bytes = reinterpret_cast<const std::uint8_t*>(data.data());
-    const int view = AddView({bytes, data.size() * sizeof(data[0])}, kArrayBuffer);
+    const std::span<const std::uint8_t> span{bytes, data.size() * sizeof(data[0])};
+    const int view = copy ? AddView(std::vector<std::uint8_t>(span.begin(), span.end()), target) : AddView(span, target);
     std::string a = "{\"bufferView\":" + std::to_string(view) + ",\"componentType\":" + std::to_string(kFloat) +
                     ",\"count\":" + std::to_string(data.size()) + ",\"type\":\"" + type + "\"";
     a += ",\"min\":[";
@@ -585,7 +590,8 @@ BuiltFile Build(const GardenScene& scene, const GltfOptions& options) {
   // The plants that share their meshes with others, by the plant that
   // holds them: with instancing, each such group is one node.
   std::map<std::size_t, std::vector<std::size_t>> groups;
-  if (options.instancing) {
+  const bool windLoop = options.windLoop > 0 && scene.garden.wind.has_value();
+  if (options.instancing && !windLoop) {
     for (std::size_t i = 0; i < scene.plants.size(); ++i) {
       const std::size_t source = scene.plants[i].sameAs == kOwnMeshes ? i : scene.plants[i].sameAs;
       groups[source].push_back(i);
@@ -607,6 +613,7 @@ BuiltFile Build(const GardenScene& scene, const GltfOptions& options) {
   // group of plants that share a mesh; each lighter level is a node of its
   // own, outside the scene, that the plant's node names in MSFT_lod, with
   // the same placement (or instances).
+  std::vector<std::pair<std::size_t, std::size_t>> plantNodes;  // (node, plant) of each plant's nodes
   for (std::size_t i = 0; i < scene.plants.size(); ++i) {
     const PlantMesh& plant = scene.plants[i];
     const std::vector<std::size_t>* group = groupOf(i);
@@ -634,6 +641,7 @@ BuiltFile Build(const GardenScene& scene, const GltfOptions& options) {
         } else if (const auto inst = instancedMesh(*group, k + 1, k + 1)) {
           lod += inst->mesh + ",\"extensions\":{" + inst->extension + "}";
         }
+        if (!group && plant.name != kGroundNode) plantNodes.emplace_back(topNodes + lodNodes.size(), i);
         lodNodes.push_back(lod + "}");
         coverage.push_back(FloatText(kScreenCoverage[std::min(k + 1, kScreenCoverage.size() - 1)]));
       }
@@ -642,8 +650,37 @@ BuiltFile Build(const GardenScene& scene, const GltfOptions& options) {
     }
     if (!extensions.empty()) node += ",\"extensions\":" + objectOf(extensions);
     if (!extras.empty()) node += ",\"extras\":" + objectOf(extras);
+    if (!group && plant.name != kGroundNode) plantNodes.emplace_back(nodes.size(), i);
     nodeIndices.push_back(std::to_string(nodes.size()));
     nodes.push_back(node + "}");
+  }
+  // The wind's loop: one sampler per plant, its nodes' rotations keyed on
+  // times shared by all.
+  std::string animations;
+  if (windLoop) {
+    std::vector<std::string> samplers, channels;
+    std::string input;
+    std::map<std::size_t, std::size_t> samplerOf;  // by plant
+    for (const auto& [node, i] : plantNodes) {
+      const PlantMesh& plant = scene.plants[i];
+      auto [it, fresh] = samplerOf.try_emplace(i, samplers.size());
+      if (fresh) {
+        const WindLoop loop = WindLeanLoop(*scene.garden.wind, options.windLoop, {plant.translation, plant.rotation});
+        if (input.empty()) {
+          std::vector<std::array<float, 1>> times;
+          for (float t : loop.times) times.push_back({t});
+          input = std::to_string(b.AddFloats(times, "SCALAR", 0, true));
+        }
+        samplers.push_back("{\"input\":" + input + ",\"output\":" + std::to_string(b.AddFloats(loop.rotations, "VEC4", 0, true)) +
+                           ",\"interpolation\":\"LINEAR\"}");
+      }
+      channels.push_back("{\"sampler\":" + std::to_string(it->second) + ",\"target\":{\"node\":" + std::to_string(node) +
+                         ",\"path\":\"rotation\"}}");
+    }
+    if (!samplers.empty()) {
+      animations = "\"animations\":[{\"name\":\"wind\",\"samplers\":" + JoinArray(samplers) +
+                   ",\"channels\":" + JoinArray(channels) + "}],";
+    }
   }
   const bool lods = !lodNodes.empty();
   nodes.insert(nodes.end(), lodNodes.begin(), lodNodes.end());
@@ -681,6 +718,7 @@ BuiltFile Build(const GardenScene& scene, const GltfOptions& options) {
   if (!required.empty()) j += "\"extensionsRequired\":" + JoinArray(required) + ",";
   j += "\"scenes\":[{\"name\":\"garden\",\"nodes\":" + JoinArray(nodeIndices) + "}],";
   j += "\"nodes\":" + JoinArray(nodes) + ",";
+  j += animations;
   if (!meshes.empty()) j += "\"meshes\":" + JoinArray(meshes) + ",";
   if (!materialJson.empty()) j += "\"materials\":" + JoinArray(materialJson) + ",";
   if (!textures.empty()) {

@@ -41,6 +41,10 @@ struct GltfOptions {
   // with an instance each (EXT_mesh_gpu_instancing, then required);
   // otherwise a node each, naming the shared mesh.
   bool instancing = true;
+  // With wind data and a wind in the scene's garden: an animation of this
+  // many seconds that loops (WindLeanLoop), on every plant's node; 0: none.
+  // Plants that share a mesh each get a node (no instancing).
+  float windLoop = 0;
 };
 
 // The vertex attributes of a scene built with wind data (MeshPart's

@@ -117,3 +117,33 @@ GardenScene SceneAtMoment(const GardenScene& scene, const GardenWind& wind, floa
   }
   return out;
 }
+
+WindLoop WindLeanLoop(const GardenWind& wind, float seconds, const WindPlace& place) {
+  WindLoop loop;
+  const auto keys = static_cast<std::size_t>(std::max(2.0f, std::ceil(seconds * kWindLoopKeysPerSecond)));
+  const float theta = wind.direction * (std::numbers::pi_v<float> / 180);
+  const std::array<float, 3> d{std::cos(theta), 0, -std::sin(theta)};
+  // Turning +y towards d: about y x d.
+  const std::array<float, 3> axis{d[2], 0, -d[0]};
+  const float along = place.translation[0] * d[0] + place.translation[2] * d[2];
+  // Whole cycles per loop.
+  const float f1 = std::round(wind.gustFrequency * seconds) / seconds;
+  const float f2 = std::round(2.37f * wind.gustFrequency * seconds) / seconds;
+  const float half = place.rotation * (std::numbers::pi_v<float> / 360);
+  const std::array<float, 4> own{0, std::sin(half), 0, std::cos(half)};
+  for (std::size_t k = 0; k <= keys; ++k) {
+    const float t = seconds * static_cast<float>(k % keys) / static_cast<float>(keys);
+    const float tau = t - along / kWindWaveSpeed;
+    const float gust = 0.65f * std::sin(kTwoPi * f1 * tau) + 0.35f * std::sin(kTwoPi * f2 * tau + 1.3f);
+    const float angle = kWindBend * wind.strength * (0.6f + 0.4f * gust);
+    const float s = std::sin(angle / 2), c = std::cos(angle / 2);
+    const std::array<float, 4> tilt{axis[0] * s, 0, axis[2] * s, c};
+    // tilt * own (the plant's own turn first).
+    loop.rotations.push_back({tilt[3] * own[0] + tilt[0] * own[3] + tilt[1] * own[2] - tilt[2] * own[1],
+                              tilt[3] * own[1] - tilt[0] * own[2] + tilt[1] * own[3] + tilt[2] * own[0],
+                              tilt[3] * own[2] + tilt[0] * own[1] - tilt[1] * own[0] + tilt[2] * own[3],
+                              tilt[3] * own[3] - tilt[0] * own[0] - tilt[1] * own[1] - tilt[2] * own[2]});
+    loop.times.push_back(seconds * static_cast<float>(k) / static_cast<float>(keys));
+  }
+  return loop;
+}

@@ -62,3 +62,18 @@ std::vector<std::array<float, 3>> WindPositions(const MeshPart& part, const Gard
 // no wind data. Plants that share
 // a shape sway each as it stands, so they share nothing here.
 GardenScene SceneAtMoment(const GardenScene& scene, const GardenWind& wind, float time);
+
+// A looping animation for viewers that play glTF animations and run no
+// shader of ours (garden_export --wind-loop): each plant turns about its
+// foot, towards the wind, by the angle its top leans (kWindBend times the
+// formula's lean, the wind fully risen), with the gusts' frequencies
+// rounded to whole cycles per loop so that the end meets the start. The
+// branches' toss and the leaves' flutter are left to the shader.
+inline constexpr float kWindLoopKeysPerSecond = 8;
+inline constexpr float kMinWindLoopSeconds = 0.5f;
+inline constexpr float kMaxWindLoopSeconds = 60;
+struct WindLoop {
+  std::vector<float> times;                     // 0 .. seconds, evenly; the last key repeats the first
+  std::vector<std::array<float, 4>> rotations;  // the plant's turn at each key, a quaternion (x, y, z, w)
+};
+WindLoop WindLeanLoop(const GardenWind& wind, float seconds, const WindPlace& place);

@@ -24,6 +24,7 @@
 #include "export/scene_files.h"
 #include "export/staged_files.h"
 #include "export/tool_options.h"
+#include "export/wind.h"
 
 namespace {
 
@@ -60,6 +61,13 @@ int main(int argc, char** argv) {
                "glTF (.glb, .gltf) or a page (.html) with each vertex's wind data as the attributes _WIND_PIVOT and "
                "_WIND_WEIGHTS and the garden's wind (or the default wind) in the garden it carries (docs/WIND.md); "
                "the page sways its plants");
+  float windLoop = 0;
+  app.add_option("--wind-loop", windLoop,
+                 "with --wind, glTF (.glb, .gltf) only: also an animation of this many seconds (0.5..60) that loops, "
+                 "each plant turning about its foot as the gusts lean it, for viewers that play animations without "
+                 "custom shaders; plants that share a shape each get a node (docs/WIND.md)")
+      ->check(FiniteNumber())
+      ->check(CLI::Range(kMinWindLoopSeconds, kMaxWindLoopSeconds));
   bool noInstancing = false;
   app.add_flag("--no-instancing", noInstancing,
                "plants that grow the same shape get a node each that names their shared mesh, instead of one node "
@@ -74,11 +82,15 @@ int main(int argc, char** argv) {
   }
   SceneRequest request;
   if (std::string e = ResolveGarden(options, request.garden); !e.empty()) return ToolFailure(app, e, kExitBadInput);
+  if (windLoop > 0 && !wind) return ToolFailure(app, "--wind-loop needs --wind", kExitBadInput);
   if (wind) {
     std::string ext = std::filesystem::path(output).extension().string();
     for (char& c : ext) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     if (ext != ".glb" && ext != ".gltf" && ext != ".html") {
       return ToolFailure(app, "--wind writes glTF (.glb, .gltf) or a page (.html)", kExitBadInput);
+    }
+    if (windLoop > 0 && ext == ".html") {
+      return ToolFailure(app, "--wind-loop writes glTF (.glb, .gltf); a page sways by itself", kExitBadInput);
     }
     if (!request.garden.wind) request.garden.wind = GardenWind{};
   }
@@ -98,6 +110,7 @@ int main(int argc, char** argv) {
   request.plant = options.plant;
   request.allLevels = allLevels;
   fileOptions.instancing = !noInstancing;
+  fileOptions.windLoop = windLoop;
   request.textureDir = TextureDirOf(options);
   if (std::string e = CheckSceneExtension(output); !e.empty()) return ToolFailure(app, e, kExitBadInput);
   if (std::error_code ec; !std::filesystem::is_directory(request.textureDir, ec)) {

@@ -7,6 +7,8 @@
 #include <cmath>
 #include <cstring>
 #include <map>
+#include <numbers>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -275,15 +277,69 @@ TEST(WindSnapshot, TheToolDrawsTheMomentAsked) {
   }
 }
 
+// ---- The baked loop ----
+
+// `q` applied to `v`.
+std::array<float, 3> Turned(const std::array<float, 4>& q, const std::array<float, 3>& v) {
+  const std::array<float, 3> u{q[0], q[1], q[2]};
+  const auto cross = [](const std::array<float, 3>& a, const std::array<float, 3>& b) {
+    return std::array<float, 3>{a[1] * b[2] - a[2] * b[1], a[2] * b[0] - a[0] * b[2], a[0] * b[1] - a[1] * b[0]};
+  };
+  const auto t = cross(u, v);
+  const std::array<float, 3> t2{2 * t[0], 2 * t[1], 2 * t[2]};
+  const auto c = cross(u, t2);
+  return {v[0] + q[3] * t2[0] + c[0], v[1] + q[3] * t2[1] + c[1], v[2] + q[3] * t2[2] + c[2]};
+}
+
+// The loop's end meets its start; a plant keeps its own turn and leans its
+// top towards the wind by at most the documented angle; no strength, no
+// lean.
+TEST(WindLoop, LeansEachPlantTowardsTheWindAndLoops) {
+  const WindPlace place{{3, 0, -2}, 70};
+  const float half = 70 * std::numbers::pi_v<float> / 360;
+  const std::array<float, 4> own{0, std::sin(half), 0, std::cos(half)};
+  for (const GardenWind& wind : {kGale, GardenWind{.direction = 135, .strength = 1, .gustFrequency = 0.37f}}) {
+    SCOPED_TRACE(wind.direction);
+    const WindLoop loop = WindLeanLoop(wind, 4, place);
+    ASSERT_EQ(loop.times.size(), loop.rotations.size());
+    ASSERT_EQ(loop.times.size(), std::size_t(4 * kWindLoopKeysPerSecond) + 1);
+    EXPECT_EQ(loop.times.front(), 0);
+    EXPECT_EQ(loop.times.back(), 4);
+    EXPECT_EQ(loop.rotations.front(), loop.rotations.back());
+    const float theta = wind.direction * std::numbers::pi_v<float> / 180;
+    const std::array<float, 3> d{std::cos(theta), 0, -std::sin(theta)};
+    std::set<float> leans;
+    for (const auto& q : loop.rotations) {
+      // The plant's own +x still points where its turn puts it, up to the lean.
+      const auto x = Turned(q, {1, 0, 0}), ownX = Turned(own, {1, 0, 0});
+      EXPECT_NEAR(x[0], ownX[0], 0.2f);
+      EXPECT_NEAR(x[2], ownX[2], 0.2f);
+      const auto up = Turned(q, {0, 1, 0});
+      const float toward = up[0] * d[0] + up[2] * d[2];
+      EXPECT_GT(toward, 0);
+      EXPECT_LE(std::asin(std::min(1.0f, toward)), kWindBend * wind.strength * 1.001f);
+      EXPECT_NEAR(up[0] * d[2] - up[2] * d[0], 0, 1e-5f);  // nothing sideways
+      leans.insert(toward);
+    }
+    EXPECT_GT(leans.size(), 4u);  // the gusts vary it
+  }
+  GardenWind still = kGale;
+  still.strength = 0;
+  for (const auto& q : WindLeanLoop(still, 2, place).rotations) {
+    for (std::size_t i = 0; i < 4; ++i) EXPECT_NEAR(q[i], own[i], 1e-6f);
+  }
+}
+
 // ---- Export ----
 
 TEST(WindExport, GltfCarriesTheAttributesAndTheWind) {
   exporttest::ScratchDir dir("wind-export");
   const std::string tool = exporttest::ToolPath("garden_export") + " --quiet --textures '" + exporttest::RunFolder() + "' ";
   const auto run = [&](const std::string& args) { return exporttest::RunTool(tool + args, dir / "err.txt"); };
-  const std::string glb = dir / "wind.glb", compact = dir / "compact.glb";
+  const std::string glb = dir / "wind.glb", compact = dir / "compact.glb", looped = dir / "loop.glb";
   ASSERT_EQ(run("--wind --lods '" + glb + "'").exitCode, 0);
   ASSERT_EQ(run("--wind --lods --compress '" + compact + "'").exitCode, 0);
+  ASSERT_EQ(run("--wind --wind-loop 3 --lods '" + looped + "'").exitCode, 0);
   const std::vector<std::uint8_t> bytes = exporttest::ReadFile(glb);
   GlbJsonChunk chunk;
   ASSERT_EQ(FindGlbJsonChunk(bytes, bytes.size(), chunk), "");
@@ -315,7 +371,7 @@ TEST(WindExport, GltfCarriesTheAttributesAndTheWind) {
   std::string modules = std::string(GARDEN_BINARY_DIR) + "/npm/node_modules";
   if (const char* d = std::getenv("GLTF_VALIDATOR_DIR")) modules = d;
   if (std::system("node --version >/dev/null 2>&1") == 0 && std::filesystem::exists(modules + "/gltf-validator")) {
-    for (const std::string& file : {glb, compact}) {
+    for (const std::string& file : {glb, compact, looped}) {
       const std::string report = dir / "report.txt";
       const int status = std::system(("NODE_PATH='" + modules + "' node '" GARDEN_SOURCE_DIR
                                       "/tests/export/validate_gltf.js' '" + file + "' >'" + report + "' 2>&1")
@@ -324,12 +380,30 @@ TEST(WindExport, GltfCarriesTheAttributesAndTheWind) {
     }
   }
 
-  for (const char* bad : {"--wind x.obj", "--wind x.garden"}) {
+  for (const char* bad : {"--wind x.obj", "--wind x.garden", "--wind-loop 2 x.glb", "--wind --wind-loop 0.1 x.glb",
+                          "--wind --wind-loop 90 x.glb", "--wind --wind-loop nan x.glb", "--wind --wind-loop 2 x.html"}) {
     SCOPED_TRACE(bad);
     const exporttest::RunResult r = run(std::string(bad));
     EXPECT_EQ(r.exitCode, 2);
     EXPECT_NE(r.err.find("--wind"), std::string::npos) << r.err;
+    EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
   }
+
+  // The loop: one animation turning every plant's node at each level, the
+  // ground left still, and a few kilobytes more than the file without it.
+  const std::vector<std::uint8_t> loopBytes = exporttest::ReadFile(looped);
+  ASSERT_EQ(FindGlbJsonChunk(loopBytes, loopBytes.size(), chunk), "");
+  const nlohmann::json loop = nlohmann::json::parse(loopBytes.begin() + static_cast<std::ptrdiff_t>(chunk.offset),
+                                                    loopBytes.begin() + static_cast<std::ptrdiff_t>(chunk.offset + chunk.length));
+  ASSERT_EQ(loop.at("animations").size(), 1u);
+  std::set<std::string> animated;
+  for (const nlohmann::json& c : loop.at("animations")[0].at("channels")) {
+    EXPECT_EQ(c.at("target").at("path"), "rotation");
+    animated.insert(loop.at("nodes").at(c.at("target").at("node").get<std::size_t>()).at("name"));
+  }
+  EXPECT_EQ(animated.size(), 3 * DemoGarden().plants.size());
+  EXPECT_FALSE(animated.contains(kGroundNode));
+  EXPECT_LT(loopBytes.size(), bytes.size() + 20'000);
 }
 
 }  // namespace
