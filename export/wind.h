@@ -26,7 +26,7 @@ inline constexpr float kWindLeafHz = 4.1f;       // a leaf's flutter
 // What the skeleton says about the part of a plant a primitive belongs to.
 struct WindSource {
   std::array<float, 3> pivot{0, 0, 0};  // the part's origin in the plant's frame: where its branch bends
-  std::int32_t depth = 0;               // frames pushed between the plant's own and the part's
+  std::int32_t depth = 0;               // matrices pushed between the plant's frame and the part's
   float plantHeight = 0;                // the plant's top at level 0 (its highest vertex); 0: it never sways
 };
 

@@ -69,8 +69,8 @@ TEST(WindData, LeavesTheGeometryAsItIs) {
 }
 
 // What the skeleton gives: trunk bend growing with height from 0 at the
-// foot, sway only for branches above the trunk, flutter only on cut-out
-// leaves, phases spread over [0, 1), and nothing at all for the ground.
+// foot, branches that sway, flutter only on cut-out leaves, phases spread
+// over [0, 1), and nothing at all for the ground.
 TEST(WindData, WeightsFollowTheSkeleton) {
   const GardenScene& scene = WindyLevels();
   std::size_t swaying = 0, fluttering = 0;
