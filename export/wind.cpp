@@ -89,33 +89,74 @@ std::vector<std::array<float, 3>> WindPositions(const MeshPart& part, const Gard
   return out;
 }
 
-GardenScene SceneAtMoment(const GardenScene& scene, const GardenWind& wind, float time) {
+namespace {
+
+// One plant of `scene` at `time`, with meshes of its own.
+PlantMesh PlantAtMoment(const GardenScene& scene, const PlantMesh& plant, const GardenWind& wind, float time) {
+  PlantMesh moved;
+  moved.name = plant.name;
+  moved.translation = plant.translation;
+  moved.rotation = plant.rotation;
+  moved.scale = plant.scale;
+  const WindPlace place{plant.translation, plant.rotation};
+  const std::size_t levels = scene.MeshSource(plant).lower.size() + 1;
+  for (std::size_t level = 0; level < levels; ++level) {
+    std::vector<MeshPart>& parts = level == 0 ? moved.parts : moved.lower.emplace_back();
+    for (const MeshPart& part : scene.Level(plant, level)) {
+      MeshPart p;
+      p.material = part.material;
+      p.dropped = part.dropped;
+      p.positions = WindPositions(part, wind, time, place);
+      p.normals = part.normals;
+      p.texcoords = part.texcoords;
+      p.indices = part.indices;
+      parts.push_back(std::move(p));
+    }
+  }
+  return moved;
+}
+
+std::size_t VertexCount(const GardenScene& scene, const PlantMesh& plant) {
+  std::size_t n = 0;
+  const std::size_t levels = scene.MeshSource(plant).lower.size() + 1;
+  for (std::size_t level = 0; level < levels; ++level) {
+    for (const MeshPart& part : scene.Level(plant, level)) n += part.positions.size();
+  }
+  return n;
+}
+
+GardenScene EmptyLike(const GardenScene& scene) {
   GardenScene out;
   out.garden = scene.garden;
   out.textures = scene.textures;
   out.level = scene.level;
-  out.plants.reserve(scene.plants.size());
-  for (const PlantMesh& plant : scene.plants) {
-    PlantMesh moved;
-    moved.name = plant.name;
-    moved.translation = plant.translation;
-    moved.rotation = plant.rotation;
-    moved.scale = plant.scale;
-    const WindPlace place{plant.translation, plant.rotation};
-    const std::size_t levels = scene.MeshSource(plant).lower.size() + 1;
-    for (std::size_t level = 0; level < levels; ++level) {
-      std::vector<MeshPart>& parts = level == 0 ? moved.parts : moved.lower.emplace_back();
-      for (const MeshPart& part : scene.Level(plant, level)) {
-        MeshPart p = part;
-        p.positions = WindPositions(part, wind, time, place);
-        p.windPivots.clear();
-        p.windWeights.clear();
-        parts.push_back(std::move(p));
-      }
-    }
-    out.plants.push_back(std::move(moved));
-  }
   return out;
+}
+
+}  // namespace
+
+GardenScene SceneAtMoment(const GardenScene& scene, const GardenWind& wind, float time) {
+  GardenScene out = EmptyLike(scene);
+  out.plants.reserve(scene.plants.size());
+  for (const PlantMesh& plant : scene.plants) out.plants.push_back(PlantAtMoment(scene, plant, wind, time));
+  return out;
+}
+
+void ForEachMomentPiece(const GardenScene& scene, const GardenWind& wind, float time, std::size_t vertices,
+                        const std::function<void(const GardenScene&)>& piece) {
+  GardenScene out = EmptyLike(scene);
+  std::size_t held = 0;
+  for (const PlantMesh& plant : scene.plants) {
+    const std::size_t n = VertexCount(scene, plant);
+    if (!out.plants.empty() && held + n > vertices) {
+      piece(out);
+      out.plants.clear();
+      held = 0;
+    }
+    out.plants.push_back(PlantAtMoment(scene, plant, wind, time));
+    held += n;
+  }
+  if (!out.plants.empty()) piece(out);
 }
 
 WindLoop WindLeanLoop(const GardenWind& wind, float seconds, const WindPlace& place) {

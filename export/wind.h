@@ -8,6 +8,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include "app/garden.h"
@@ -59,9 +60,16 @@ std::vector<std::array<float, 3>> WindPositions(const MeshPart& part, const Gard
 
 // The scene (built with SceneRequest::wind) at `time`: every plant with
 // meshes of its own at each of the scene's levels, moved by the wind, and
-// no wind data. Plants that share
-// a shape sway each as it stands, so they share nothing here.
+// no wind data. Plants that share a shape sway each as it stands, so they
+// share nothing here.
 GardenScene SceneAtMoment(const GardenScene& scene, const GardenWind& wind, float time);
+
+// The same, handed to `piece` a few plants at a time, in the scene's
+// order, each piece holding whole plants and at most `vertices` vertices
+// (a larger plant alone): a picture of a forest at a moment is drawn
+// without holding every plant moved at once.
+void ForEachMomentPiece(const GardenScene& scene, const GardenWind& wind, float time, std::size_t vertices,
+                        const std::function<void(const GardenScene&)>& piece);
 
 // A looping animation for viewers that play glTF animations and run no
 // shader of ours (garden_export --wind-loop): each plant turns about its

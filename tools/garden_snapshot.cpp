@@ -20,6 +20,14 @@
 #include "export/wind.h"
 #include "forest/forest_view.h"
 
+namespace {
+
+// The vertices of the plants moved by the wind that a snapshot holds at
+// once (about 100 MB of meshes).
+constexpr std::size_t kMomentPieceVertices = 3'000'000;
+
+}  // namespace
+
 int main(int argc, char** argv) {
   CLI::App app{"Renders one frame of a garden offscreen and writes it as a PNG.", "garden_snapshot"};
   app.option_defaults()->ignore_case();
@@ -101,13 +109,20 @@ int main(int argc, char** argv) {
     meshes.wind = windy;
     meshes.progress = request.progress;
     error = BuildGardenScene(meshes, scene);
-    if (error.empty() && windy) scene = SceneAtMoment(scene, wind, time);
     // Without --forest every plant is drawn at the garden's level, as its
-    // lists are.
+    // lists are. A moment of the wind is drawn a few plants at a time, so
+    // that a forest is never held moved all at once.
     const std::int32_t level = forest ? -1 : 0;
-    request.drawContents = [&scene, level] {
-      ForestView view(scene);
-      view.Draw(level);
+    request.drawContents = [&scene, level, windy, wind, time] {
+      const auto draw = [level](const GardenScene& s) {
+        ForestView view(s);
+        view.Draw(level);
+      };
+      if (windy) {
+        ForEachMomentPiece(scene, wind, time, kMomentPieceVertices, draw);
+      } else {
+        draw(scene);
+      }
     };
   }
   RgbaImage image;

@@ -214,13 +214,21 @@ TEST(WindFormula, LevelsShareTheSway) {
 
 // ---- Snapshots of a moment ----
 
-RgbaImage Moment(const GardenScene& scene, const GardenWind& wind, float time) {
-  const GardenScene moved = SceneAtMoment(scene, wind, time);
+// The snapshot of a moment, the scene moved at once or, with `piece` set,
+// that many vertices at a time.
+RgbaImage Moment(const GardenScene& scene, const GardenWind& wind, float time, std::size_t piece = 0) {
   SnapshotRequest request;
   request.textureDir = exporttest::RunFolder();
-  request.drawContents = [&moved] {
-    ForestView view(moved);
-    view.Draw(0);
+  request.drawContents = [&] {
+    const auto draw = [](const GardenScene& s) {
+      ForestView view(s);
+      view.Draw(0);
+    };
+    if (piece > 0) {
+      ForEachMomentPiece(scene, wind, time, piece, draw);
+    } else {
+      draw(SceneAtMoment(scene, wind, time));
+    }
   };
   RgbaImage image;
   EXPECT_EQ(RenderSnapshot(request, image), "");
@@ -246,6 +254,45 @@ TEST(WindSnapshot, AMomentIsTheSameEveryTimeAndMomentsDiffer) {
   EXPECT_EQ(a.rgba, again.rgba);
   EXPECT_GT(ChangedShare(a, later), 0.005);
   EXPECT_GT(ChangedShare(a, still), 0.005);
+  // Drawn a few plants at a time, the moment is the same picture but for
+  // a few pixels where two surfaces tie in depth.
+  EXPECT_LT(ChangedShare(a, Moment(scene, wind, 3.5f, 60'000)), 0.0005);
+}
+
+// Pieces hold whole plants, in order, each within the budget unless a
+// plant alone is larger, and every plant once.
+TEST(WindSnapshot, PiecesHoldEveryPlantOnceInOrder) {
+  const GardenScene& scene = WindyLevels();
+  const GardenScene whole = SceneAtMoment(scene, kGale, 2.5f);
+  for (const std::size_t budget : {std::size_t{1}, std::size_t{100'000}, std::size_t{1} << 40}) {
+    SCOPED_TRACE(budget);
+    std::vector<std::string> names;
+    std::size_t pieces = 0;
+    ForEachMomentPiece(scene, kGale, 2.5f, budget, [&](const GardenScene& piece) {
+      ++pieces;
+      std::size_t vertices = 0;
+      for (const PlantMesh& plant : piece.plants) {
+        const PlantMesh& same = whole.plants[names.size()];
+        EXPECT_EQ(plant.name, same.name);
+        EXPECT_EQ(plant.lower.size(), same.lower.size());
+        for (std::size_t k = 0; k < plant.parts.size(); ++k) EXPECT_EQ(plant.parts[k].positions, same.parts[k].positions);
+        for (const MeshPart& part : plant.parts) vertices += part.positions.size();
+        for (const auto& level : plant.lower) {
+          for (const MeshPart& part : level) vertices += part.positions.size();
+        }
+        names.push_back(plant.name);
+      }
+      if (piece.plants.size() > 1) {
+        EXPECT_LE(vertices, budget);
+      }
+    });
+    EXPECT_EQ(names.size(), scene.plants.size());
+    if (budget == 1) {
+      EXPECT_EQ(pieces, scene.plants.size());
+    } else if (budget > 1'000'000) {
+      EXPECT_EQ(pieces, 1u);
+    }
+  }
 }
 
 // The tool: the same arguments write the same picture, another moment
