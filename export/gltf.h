@@ -48,7 +48,9 @@ struct GltfOptions {
 };
 
 // The vertex attributes of a scene built with wind data (MeshPart's
-// windPivots and windWeights), in files that are not compact.
+// windPivots and windWeights); a compact file keeps them, and the
+// positions of their meshes, as floats through meshoptimizer's
+// exponential filter.
 inline constexpr const char* kWindPivotAttribute = "_WIND_PIVOT";      // VEC3 float
 inline constexpr const char* kWindWeightsAttribute = "_WIND_WEIGHTS";  // VEC4 float
 

@@ -4,8 +4,9 @@
 // the garden is the demo's or the one --garden names. With --plant, that
 // plant alone at the origin without the ground, as garden_export --plant
 // writes it. With --wind or --time, the garden at that moment of its wind
-// (docs/WIND.md), drawn from its meshes moved by the wind. Option names are matched without regard to case (--XRot works
-// too). Run with --help for the options.
+// (docs/WIND.md), drawn from its meshes moved by the wind. Option names
+// are matched without regard to case (--XRot works too). Run with --help
+// for the options.
 #include <cctype>
 #include <cstdio>
 #include <filesystem>
