@@ -452,7 +452,7 @@ BuiltFile Build(const GardenScene& scene, const GltfOptions& options) {
         const int uv = b.AddFloats(part.texcoords, "VEC2");
         std::string wind;
         if (!part.windWeights.empty()) {
-          // Application-specific attributes (docs/WIND.md).
+          // Custom attributes, named with a leading underscore as glTF asks (docs/WIND.md).
           wind = ",\"" + std::string(kWindPivotAttribute) + "\":" + std::to_string(b.AddFloats(part.windPivots, "VEC3")) +
                  ",\"" + kWindWeightsAttribute + "\":" + std::to_string(b.AddFloats(part.windWeights, "VEC4"));
         }
