@@ -66,8 +66,7 @@ int main(int argc, char** argv) {
                  "with --wind, glTF (.glb, .gltf) only: also an animation of this many seconds (0.5..60) that loops, "
                  "each plant turning about its foot as the gusts lean it, for viewers that play animations without "
                  "custom shaders; plants that share a shape each get a node (docs/WIND.md)")
-      ->check(FiniteNumber())
-      ->check(CLI::Range(kMinWindLoopSeconds, kMaxWindLoopSeconds));
+      ->check(NumberWithin(kMinWindLoopSeconds, kMaxWindLoopSeconds));
   bool noInstancing = false;
   app.add_flag("--no-instancing", noInstancing,
                "plants that grow the same shape get a node each that names their shared mesh, instead of one node "

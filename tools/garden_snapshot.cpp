@@ -58,13 +58,11 @@ int main(int argc, char** argv) {
   app.add_option("--wind", windStrength,
                  "the wind's strength, 0..2 (the garden's wind with this strength, or the default wind; see "
                  "docs/WIND.md)")
-      ->check(FiniteNumber())
-      ->check(CLI::Range(0.0f, kMaxWindStrength));
+      ->check(NumberWithin(0, kMaxWindStrength));
   app.add_option("--time", windTime,
                  "the moment of the wind to draw, in seconds from still, 0..1000000 (default 0: still; the wind "
                  "rises over the first 2 seconds)")
-      ->check(FiniteNumber())
-      ->check(CLI::Range(0.0f, 1e6f));
+      ->check(NumberWithin(0, 1e6f));
   app.add_flag("--quiet", quiet, "no progress line on the terminal (shown for work longer than a second)");
   app.add_option("output", output, "OUTPUT.png");
   if (std::optional<int> code = ParseToolOptions(app, argc, argv)) return *code;
