@@ -568,9 +568,12 @@ async function start() {
     redraw();
     requestAnimationFrame(blow);
   };
-  const setWind = (on) => {
+  const showWind = (on) => {
     windToggle.setAttribute('aria-pressed', on ? 'true' : 'false');
     windToggle.textContent = on ? 'Wind: on' : 'Wind: off';
+  };
+  const setWind = (on) => {
+    showWind(on);
     if (on && windStart === null) {
       windStart = performance.now();
       requestAnimationFrame(blow);
@@ -698,6 +701,7 @@ async function start() {
     setWind,
     windAt(t) {
       windStart = null;
+      showWind(false);
       setWindTime(t);
       redraw();
     },
