@@ -257,6 +257,15 @@ std::string ValidateScatter(const GardenScatter& scatter, const std::string& pat
   return CheckRange(path + ".variants", scatter.variants, 1, kMaxVariants);
 }
 
+std::string ValidateWind(const GardenWind& wind, const std::string& path) {
+  if (std::string e = CheckRange(path + ".direction", wind.direction, -kMaxRotation, kMaxRotation); !e.empty()) return e;
+  if (std::string e = CheckRange(path + ".strength", wind.strength, 0, kMaxWindStrength); !e.empty()) return e;
+  if (std::string e = CheckRange(path + ".gustFrequency", wind.gustFrequency, 0, kMaxGustFrequency); !e.empty()) {
+    return e;
+  }
+  return CheckRange(path + ".turbulence", wind.turbulence, 0, 1);
+}
+
 std::string ValidateGarden(const Garden& garden) {
   if (std::string e = CheckText(garden.title); !e.empty()) return "title: " + e;
   if (std::string e = CheckRange("lod", garden.lod, 0, kMaxLod); !e.empty()) return e;
@@ -284,6 +293,7 @@ std::string ValidateGarden(const Garden& garden) {
              " plants, more than " + std::to_string(kMaxPlants);
     }
   }
+  if (garden.wind) return ValidateWind(*garden.wind, "wind");
   return {};
 }
 

@@ -9,7 +9,9 @@
 // stands around it.
 //
 // A garden may also hold scatters: areas that app/scatter.h expands into
-// many plants, grown after the garden's own.
+// many plants, grown after the garden's own, and a wind that sways its
+// plants where a program animates them (docs/WIND.md); the wind never
+// changes what is grown.
 #pragma once
 
 #include <array>
@@ -38,6 +40,9 @@ inline constexpr std::size_t kMaxScatterNameLength = 200;
 inline constexpr std::int32_t kMaxVariants = 64;   // shapes per kind of a scatter
 inline constexpr float kMaxWeight = 1'000'000;
 inline constexpr float kMaxSpacing = 1'000;
+// Wind: strength 1 is a fresh breeze, kMaxWindStrength a gale (docs/WIND.md).
+inline constexpr float kMaxWindStrength = 2;
+inline constexpr float kMaxGustFrequency = 5;  // gusts per second
 
 // The textured square the plants stand on, centred on the origin at y = 0.
 struct GardenGround {
@@ -107,6 +112,15 @@ struct GardenScatter {
   bool operator==(const GardenScatter&) const = default;
 };
 
+// The wind the garden's plants sway in (docs/WIND.md has the formula).
+struct GardenWind {
+  float direction = 0;       // degrees about the vertical axis, the way a plant turns: 0 blows towards +x
+  float strength = 0.5f;     // 0 (still) .. kMaxWindStrength
+  float gustFrequency = 0.2f;  // gusts per second, 0 .. kMaxGustFrequency
+  float turbulence = 0.3f;   // 0 (smooth) .. 1: how much branches toss and leaves flutter
+  bool operator==(const GardenWind&) const = default;
+};
+
 struct Garden {
   std::string title;
   std::int32_t seed = 0;   // the garden's sequence; 0 is the demo's
@@ -114,6 +128,7 @@ struct Garden {
   std::int32_t lod = 0;    // level of detail, 0 (exact) .. kMaxLod
   std::vector<GardenPlant> plants;
   std::vector<GardenScatter> scatters;
+  std::optional<GardenWind> wind;  // none: no wind data at all
   bool operator==(const Garden&) const = default;
 };
 
@@ -144,6 +159,9 @@ std::string ValidatePlant(const GardenPlant& plant, const std::string& path);
 // The same for one scatter ("scatters[0].area.points: a polygon needs at
 // least 3 points"); its plants' total is ValidateGarden's.
 std::string ValidateScatter(const GardenScatter& scatter, const std::string& path);
+
+// The same for the wind ("wind.strength: 3 is above 2").
+std::string ValidateWind(const GardenWind& wind, const std::string& path);
 
 // The name a plant goes by in reports and exports: its own, or its kind and
 // its place in the list ("fig 4") when it has none.

@@ -126,6 +126,21 @@ OrderedJson ScatterValue(const GardenScatter& scatter) {
   return s;
 }
 
+OrderedJson WindValue(const GardenWind& wind) {
+  OrderedJson w;
+  w["direction"] = FloatValue(wind.direction);
+  w["strength"] = FloatValue(wind.strength);
+  w["gustFrequency"] = FloatValue(wind.gustFrequency);
+  w["turbulence"] = FloatValue(wind.turbulence);
+  return w;
+}
+
+// The oldest version that holds the garden.
+std::int32_t VersionFor(const Garden& garden) {
+  if (garden.wind) return kWindVersion;
+  return garden.scatters.empty() ? 1 : kScattersVersion;
+}
+
 // ---- Reading ----
 
 std::string TypeName(const Json& v) {
@@ -244,6 +259,20 @@ std::string ReadGround(const Json& v, const std::string& path, GardenGround& out
   if (std::string e = ReadOptional(v, path, "size", g.size, ReadFloat); !e.empty()) return e;
   if (std::string e = ReadOptional(v, path, "repeat", g.repeat, ReadFloat); !e.empty()) return e;
   out = g;
+  return {};
+}
+
+std::string ReadWind(const Json& v, const std::string& path, std::optional<GardenWind>& out) {
+  if (!v.is_object()) return Expected(path, "an object", v);
+  if (std::string e = CheckMembers(v, path, {"direction", "strength", "gustFrequency", "turbulence"}); !e.empty()) {
+    return e;
+  }
+  GardenWind w;
+  if (std::string e = ReadOptional(v, path, "direction", w.direction, ReadFloat); !e.empty()) return e;
+  if (std::string e = ReadOptional(v, path, "strength", w.strength, ReadFloat); !e.empty()) return e;
+  if (std::string e = ReadOptional(v, path, "gustFrequency", w.gustFrequency, ReadFloat); !e.empty()) return e;
+  if (std::string e = ReadOptional(v, path, "turbulence", w.turbulence, ReadFloat); !e.empty()) return e;
+  out = w;
   return {};
 }
 
@@ -419,7 +448,7 @@ std::string ReadPlants(const Json& v, const std::string& path, std::vector<Garde
 nlohmann::ordered_json GardenToJsonValue(const Garden& garden) {
   OrderedJson g;
   g["format"] = "garden";
-  g["version"] = garden.scatters.empty() ? 1 : kScattersVersion;
+  g["version"] = VersionFor(garden);
   g["title"] = garden.title;
   g["seed"] = garden.seed;
   g["lod"] = garden.lod;
@@ -430,6 +459,7 @@ nlohmann::ordered_json GardenToJsonValue(const Garden& garden) {
     g["scatters"] = OrderedJson::array();
     for (const GardenScatter& scatter : garden.scatters) g["scatters"].push_back(ScatterValue(scatter));
   }
+  if (garden.wind) g["wind"] = WindValue(*garden.wind);
   return g;
 }
 
@@ -455,13 +485,16 @@ std::string GardenFromJsonValue(const nlohmann::json& value, Garden& out) {
   }
   if (version < 1) return "version: " + std::to_string(version) + " is below 1";
   if (std::string e =
-          CheckMembers(value, "", {"format", "version", "title", "seed", "lod", "ground", "plants", "scatters"});
+          CheckMembers(value, "", {"format", "version", "title", "seed", "lod", "ground", "plants", "scatters", "wind"});
       !e.empty()) {
     return e;
   }
   if (value.contains("scatters") && version < kScattersVersion) {
     return "scatters: need version " + std::to_string(kScattersVersion) + " (the file says " +
            std::to_string(version) + ")";
+  }
+  if (value.contains("wind") && version < kWindVersion) {
+    return "wind: need version " + std::to_string(kWindVersion) + " (the file says " + std::to_string(version) + ")";
   }
 
   Garden g;
@@ -473,6 +506,7 @@ std::string GardenFromJsonValue(const nlohmann::json& value, Garden& out) {
   if (plants == value.end()) return "plants: missing";
   if (std::string e = ReadPlants(*plants, "plants", g.plants); !e.empty()) return e;
   if (std::string e = ReadOptional(value, "", "scatters", g.scatters, ReadScatters); !e.empty()) return e;
+  if (std::string e = ReadOptional(value, "", "wind", g.wind, ReadWind); !e.empty()) return e;
   if (std::string e = ValidateGarden(g); !e.empty()) return e;
   out = std::move(g);
   return {};

@@ -17,9 +17,11 @@
 
 // The newest format version this program reads. A garden is written with
 // the oldest version that holds it, so that older programs go on reading
-// gardens they understand: 1, or kScattersVersion when it has scatters.
-inline constexpr std::int32_t kGardenFormatVersion = 2;
+// gardens they understand: 1, kScattersVersion when it has scatters,
+// kWindVersion when it has a wind.
+inline constexpr std::int32_t kGardenFormatVersion = 3;
 inline constexpr std::int32_t kScattersVersion = 2;
+inline constexpr std::int32_t kWindVersion = 3;
 // The largest garden text (and .gltf file) read.
 inline constexpr std::size_t kMaxGardenFileBytes = std::size_t{64} << 20;
 

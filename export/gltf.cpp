@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <charconv>
 #include <cmath>
 #include <deque>
@@ -19,6 +20,7 @@
 
 #include "document/garden_file.h"
 #include "export/webp.h"
+#include "export/wind.h"
 #include "plants/detail.h"
 
 namespace {
@@ -157,7 +159,10 @@ struct Builder {
 
   // A float accessor of N components with its exact min and max.
   template <std::size_t N>
-  int AddFloats(const std::vector<std::array<float, N>>& data, const char* type) {
+  // The bytes are borrowed (the scene's arrays outlive the file) unless
+  // `copy` (data made for the file alone).
+  int AddFloats(const std::vector<std::array<float, N>>& data, const char* type, int target = kArrayBuffer,
+                bool copy = false) {
     std::array<float, N> lo, hi;
     lo.fill(std::numeric_limits<float>::infinity());
     hi.fill(-std::numeric_limits<float>::infinity());
@@ -168,7 +173,8 @@ struct Builder {
       }
     }
     const auto* bytes = reinterpret_cast<const std::uint8_t*>(data.data());
-    const int view = AddView({bytes, data.size() * sizeof(data[0])}, kArrayBuffer);
+    const std::span<const std::uint8_t> span{bytes, data.size() * sizeof(data[0])};
+    const int view = copy ? AddView(std::vector<std::uint8_t>(span.begin(), span.end()), target) : AddView(span, target);
     std::string a = "{\"bufferView\":" + std::to_string(view) + ",\"componentType\":" + std::to_string(kFloat) +
                     ",\"count\":" + std::to_string(data.size()) + ",\"type\":\"" + type + "\"";
     a += ",\"min\":[";
@@ -194,9 +200,18 @@ struct Builder {
 // A compact file's positions: the corner of the box of a mesh's parts and
 // the box's largest side, one step for all three axes so that the node's
 // scale stays uniform and normals keep their direction.
+// Positions that carry wind data stay floats in the plant's own frame, as
+// the wind's formula reads them (docs/WIND.md): such a box quantizes
+// nothing.
+// Mantissa bits of the floats a compact file with wind data keeps: its
+// positions (a ten-unit plant to about 0.1 mm) and its wind data.
+constexpr int kWindPositionBits = 18;
+constexpr int kWindBits = 16;
+
 struct QuantizedBox {
   std::array<float, 3> lo{0, 0, 0};
   float size = 1;
+  bool quantized = true;
 };
 
 QuantizedBox MeshBox(const std::vector<MeshPart>& parts) {
@@ -209,6 +224,10 @@ QuantizedBox MeshBox(const std::vector<MeshPart>& parts) {
     }
   }
   QuantizedBox box;
+  if (!parts.empty() && !parts[0].windWeights.empty()) {
+    box.quantized = false;
+    return box;
+  }
   if (lo[0] > hi[0]) return box;  // no positions
   box.lo = lo;
   box.size = std::max({hi[0] - lo[0], hi[1] - lo[1], hi[2] - lo[2]});
@@ -236,7 +255,12 @@ std::uint16_t PositionCode(double f) {
 // triangles in vertex-cache order, the vertices in the order the triangles
 // first use them (so the packed streams hold small differences), each
 // stream quantized and packed. Returns the primitive's JSON up to its
-// material.
+// material. Positions that carry wind data are floats, with the wind's
+// attributes beside them.
+std::string AddCompactRest(Builder& b, const MeshPart& part, std::vector<std::uint32_t>& order,
+                           const std::vector<std::uint32_t>& indices, std::size_t used, bool unitTexcoords,
+                           int position, const std::string& wind);
+
 std::string AddCompactPart(Builder& b, const MeshPart& part, const QuantizedBox& box) {
   const std::size_t vertices = part.positions.size(), count = part.indices.size();
   std::vector<std::uint32_t> indices(count), remap(vertices);
@@ -256,11 +280,13 @@ std::string AddCompactPart(Builder& b, const MeshPart& part, const QuantizedBox&
   // to 4, stored with meshoptimizer's octahedral filter (two varying bytes
   // instead of three; the decoder gives back normalized bytes); texture
   // coordinates: 2 x 16 bits in [0, 1], floats beyond.
-  std::vector<std::array<std::uint16_t, 4>> pos(used);
+  std::vector<std::array<std::uint16_t, 4>> pos(box.quantized ? used : 0);
   std::array<std::uint16_t, 3> lo{65535, 65535, 65535}, hi{0, 0, 0};
   bool unitTexcoords = true;
   for (std::size_t n = 0; n < used; ++n) {
     const std::size_t v = order[n];
+    for (float t : part.texcoords[v]) unitTexcoords = unitTexcoords && t >= 0 && t <= 1;
+    if (!box.quantized) continue;
     for (int i = 0; i < 3; ++i) {
       const std::uint16_t c = PositionCode((double{part.positions[v][i]} - box.lo[i]) / box.size);
       pos[n][i] = c;
@@ -268,13 +294,64 @@ std::string AddCompactPart(Builder& b, const MeshPart& part, const QuantizedBox&
       hi[i] = std::max(hi[i], c);
     }
     pos[n][3] = 0;
-    for (float t : part.texcoords[v]) unitTexcoords = unitTexcoords && t >= 0 && t <= 1;
+  }
+  // Floats of a part `order` picks from, packed through meshoptimizer's
+  // exponential filter with `bits` bits of mantissa; with `bounds`, the
+  // accessor has the min and max of what a viewer decodes.
+  const auto packedFloats = [&b, &order, used](const auto& values, const char* type, int bits, bool bounds) {
+    using Value = std::decay_t<decltype(values[0])>;
+    constexpr std::size_t kN = std::tuple_size_v<Value>;
+    std::vector<Value> picked(used);
+    for (std::size_t n = 0; n < used; ++n) picked[n] = values[order[n]];
+    std::vector<std::uint32_t> filtered(used * kN);
+    meshopt_encodeFilterExp(filtered.data(), used, sizeof(Value), bits, picked.data()->data());
+    std::string minMax;
+    if (bounds) {
+      std::vector<std::uint32_t> decoded = filtered;
+      meshopt_decodeFilterExp(decoded.data(), used, sizeof(Value));
+      std::array<float, kN> lo, hi;
+      lo.fill(std::numeric_limits<float>::infinity());
+      hi.fill(-std::numeric_limits<float>::infinity());
+      for (std::size_t n = 0; n < used; ++n) {
+        for (std::size_t i = 0; i < kN; ++i) {
+          const float f = std::bit_cast<float>(decoded[n * kN + i]);
+          lo[i] = std::min(lo[i], f);
+          hi[i] = std::max(hi[i], f);
+        }
+      }
+      minMax = ",\"min\":[";
+      for (std::size_t i = 0; i < kN; ++i) minMax += (i ? "," : "") + FloatText(lo[i]);
+      minMax += "],\"max\":[";
+      for (std::size_t i = 0; i < kN; ++i) minMax += (i ? "," : "") + FloatText(hi[i]);
+      minMax += "]";
+    }
+    return b.AddAccessor(b.AddPackedVertices(Bytes(filtered), used, sizeof(Value), "EXPONENTIAL"), kFloat, false, used,
+                         type, minMax);
+  };
+  std::string wind;
+  if (!part.windWeights.empty()) {
+    wind = ",\"" + std::string(kWindPivotAttribute) + "\":" +
+           std::to_string(packedFloats(part.windPivots, "VEC3", kWindBits, false)) + ",\"" + kWindWeightsAttribute +
+           "\":" + std::to_string(packedFloats(part.windWeights, "VEC4", kWindBits, false));
+  }
+  if (!box.quantized) {
+    return AddCompactRest(b, part, order, indices, used, unitTexcoords,
+                          packedFloats(part.positions, "VEC3", kWindPositionBits, true), wind);
   }
   const std::string minMax = ",\"min\":[" + std::to_string(lo[0]) + "," + std::to_string(lo[1]) + "," +
                              std::to_string(lo[2]) + "],\"max\":[" + std::to_string(hi[0]) + "," +
                              std::to_string(hi[1]) + "," + std::to_string(hi[2]) + "]";
   const int position = b.AddAccessor(b.AddPackedVertices(Bytes(pos), used, 8), kUnsignedShort, true, used, "VEC3", minMax);
   pos = {};
+  return AddCompactRest(b, part, order, indices, used, unitTexcoords, position, wind);
+}
+
+// The rest of a compact part after its positions: normals, texture
+// coordinates and indices.
+std::string AddCompactRest(Builder& b, const MeshPart& part, std::vector<std::uint32_t>& order,
+                           const std::vector<std::uint32_t>& indices, std::size_t used, bool unitTexcoords,
+                           int position, const std::string& wind) {
+  const std::size_t count = indices.size();
 
   // The filter reads four floats a vertex: a block at a time.
   std::vector<std::array<std::int8_t, 4>> normals(used);
@@ -311,7 +388,7 @@ std::string AddCompactPart(Builder& b, const MeshPart& part, const QuantizedBox&
   const int index = b.AddAccessor(b.AddPackedTriangles(indices, used, shortIndices ? 2 : 4),
                                   shortIndices ? kUnsignedShort : kUnsignedInt, false, count, "SCALAR");
   return "{\"attributes\":{\"POSITION\":" + std::to_string(position) + ",\"NORMAL\":" + std::to_string(normal) +
-         ",\"TEXCOORD_0\":" + std::to_string(texcoord) + "},\"indices\":" + std::to_string(index);
+         ",\"TEXCOORD_0\":" + std::to_string(texcoord) + wind + "},\"indices\":" + std::to_string(index);
 }
 
 std::string MaterialJson(const SceneMaterial& m, const GardenScene& scene) {
@@ -373,9 +450,15 @@ BuiltFile Build(const GardenScene& scene, const GltfOptions& options) {
         const int pos = b.AddFloats(part.positions, "VEC3");
         const int nrm = b.AddFloats(part.normals, "VEC3");
         const int uv = b.AddFloats(part.texcoords, "VEC2");
+        std::string wind;
+        if (!part.windWeights.empty()) {
+          // Custom attributes, named with a leading underscore as glTF asks (docs/WIND.md).
+          wind = ",\"" + std::string(kWindPivotAttribute) + "\":" + std::to_string(b.AddFloats(part.windPivots, "VEC3")) +
+                 ",\"" + kWindWeightsAttribute + "\":" + std::to_string(b.AddFloats(part.windWeights, "VEC4"));
+        }
         const int idx = b.AddIndices(part.indices);
         prim = "{\"attributes\":{\"POSITION\":" + std::to_string(pos) + ",\"NORMAL\":" + std::to_string(nrm) +
-               ",\"TEXCOORD_0\":" + std::to_string(uv) + "},\"indices\":" + std::to_string(idx);
+               ",\"TEXCOORD_0\":" + std::to_string(uv) + wind + "},\"indices\":" + std::to_string(idx);
       }
       prims.push_back(prim + ",\"material\":" + std::to_string(material) + ",\"mode\":" + std::to_string(kTriangles) +
                       "}");
@@ -432,7 +515,7 @@ BuiltFile Build(const GardenScene& scene, const GltfOptions& options) {
     std::array<double, 3> t = {plant.translation[0], plant.translation[1], plant.translation[2]};
     double scale = plant.scale;
     const double angle = plant.rotation * 3.14159265358979323846 / 180.0;
-    if (box) {
+    if (box && box->quantized) {
       const double x = scale * box->lo[0], y = scale * box->lo[1], z = scale * box->lo[2];
       t[0] += std::cos(angle) * x + std::sin(angle) * z;
       t[1] += y;
@@ -507,7 +590,8 @@ BuiltFile Build(const GardenScene& scene, const GltfOptions& options) {
   // The plants that share their meshes with others, by the plant that
   // holds them: with instancing, each such group is one node.
   std::map<std::size_t, std::vector<std::size_t>> groups;
-  if (options.instancing) {
+  const bool windLoop = options.windLoop > 0 && scene.garden.wind.has_value();
+  if (options.instancing && !windLoop) {
     for (std::size_t i = 0; i < scene.plants.size(); ++i) {
       const std::size_t source = scene.plants[i].sameAs == kOwnMeshes ? i : scene.plants[i].sameAs;
       groups[source].push_back(i);
@@ -529,6 +613,7 @@ BuiltFile Build(const GardenScene& scene, const GltfOptions& options) {
   // group of plants that share a mesh; each lighter level is a node of its
   // own, outside the scene, that the plant's node names in MSFT_lod, with
   // the same placement (or instances).
+  std::vector<std::pair<std::size_t, std::size_t>> plantNodes;  // (node, plant) of each plant's nodes
   for (std::size_t i = 0; i < scene.plants.size(); ++i) {
     const PlantMesh& plant = scene.plants[i];
     const std::vector<std::size_t>* group = groupOf(i);
@@ -556,6 +641,7 @@ BuiltFile Build(const GardenScene& scene, const GltfOptions& options) {
         } else if (const auto inst = instancedMesh(*group, k + 1, k + 1)) {
           lod += inst->mesh + ",\"extensions\":{" + inst->extension + "}";
         }
+        if (!group && plant.name != kGroundNode) plantNodes.emplace_back(topNodes + lodNodes.size(), i);
         lodNodes.push_back(lod + "}");
         coverage.push_back(FloatText(kScreenCoverage[std::min(k + 1, kScreenCoverage.size() - 1)]));
       }
@@ -564,8 +650,37 @@ BuiltFile Build(const GardenScene& scene, const GltfOptions& options) {
     }
     if (!extensions.empty()) node += ",\"extensions\":" + objectOf(extensions);
     if (!extras.empty()) node += ",\"extras\":" + objectOf(extras);
+    if (!group && plant.name != kGroundNode) plantNodes.emplace_back(nodes.size(), i);
     nodeIndices.push_back(std::to_string(nodes.size()));
     nodes.push_back(node + "}");
+  }
+  // The wind's loop: one sampler per plant, its nodes' rotations keyed on
+  // times shared by all.
+  std::string animations;
+  if (windLoop) {
+    std::vector<std::string> samplers, channels;
+    std::string input;
+    std::map<std::size_t, std::size_t> samplerOf;  // by plant
+    for (const auto& [node, i] : plantNodes) {
+      const PlantMesh& plant = scene.plants[i];
+      auto [it, fresh] = samplerOf.try_emplace(i, samplers.size());
+      if (fresh) {
+        const WindLoop loop = WindLeanLoop(*scene.garden.wind, options.windLoop, {plant.translation, plant.rotation});
+        if (input.empty()) {
+          std::vector<std::array<float, 1>> times;
+          for (float t : loop.times) times.push_back({t});
+          input = std::to_string(b.AddFloats(times, "SCALAR", 0, true));
+        }
+        samplers.push_back("{\"input\":" + input + ",\"output\":" + std::to_string(b.AddFloats(loop.rotations, "VEC4", 0, true)) +
+                           ",\"interpolation\":\"LINEAR\"}");
+      }
+      channels.push_back("{\"sampler\":" + std::to_string(it->second) + ",\"target\":{\"node\":" + std::to_string(node) +
+                         ",\"path\":\"rotation\"}}");
+    }
+    if (!samplers.empty()) {
+      animations = "\"animations\":[{\"name\":\"wind\",\"samplers\":" + JoinArray(samplers) +
+                   ",\"channels\":" + JoinArray(channels) + "}],";
+    }
   }
   const bool lods = !lodNodes.empty();
   nodes.insert(nodes.end(), lodNodes.begin(), lodNodes.end());
@@ -603,6 +718,7 @@ BuiltFile Build(const GardenScene& scene, const GltfOptions& options) {
   if (!required.empty()) j += "\"extensionsRequired\":" + JoinArray(required) + ",";
   j += "\"scenes\":[{\"name\":\"garden\",\"nodes\":" + JoinArray(nodeIndices) + "}],";
   j += "\"nodes\":" + JoinArray(nodes) + ",";
+  j += animations;
   if (!meshes.empty()) j += "\"meshes\":" + JoinArray(meshes) + ",";
   if (!materialJson.empty()) j += "\"materials\":" + JoinArray(materialJson) + ",";
   if (!textures.empty()) {

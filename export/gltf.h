@@ -2,7 +2,8 @@
 // mesh per plant with one primitive per material, PNG images in the binary
 // buffer, cut-out materials (alphaMode MASK) for alpha-tested leaves and
 // grass, doubleSided where GL lit both sides; the garden document the scene
-// was grown from in asset.extras.garden.
+// was grown from in asset.extras.garden; with wind data, each vertex's
+// wind attributes.
 #pragma once
 
 #include <cstdint>
@@ -40,7 +41,18 @@ struct GltfOptions {
   // with an instance each (EXT_mesh_gpu_instancing, then required);
   // otherwise a node each, naming the shared mesh.
   bool instancing = true;
+  // With wind data and a wind in the scene's garden: an animation of this
+  // many seconds that loops (WindLeanLoop), on every plant's node; 0: none.
+  // Plants that share a mesh each get a node (no instancing).
+  float windLoop = 0;
 };
+
+// The vertex attributes of a scene built with wind data (MeshPart's
+// windPivots and windWeights); a compact file keeps them, and the
+// positions of their meshes, as floats through meshoptimizer's
+// exponential filter.
+inline constexpr const char* kWindPivotAttribute = "_WIND_PIVOT";      // VEC3 float
+inline constexpr const char* kWindWeightsAttribute = "_WIND_WEIGHTS";  // VEC4 float
 
 // The bits of a compact file's positions: the box's largest side in 4095
 // steps, a few millimetres for a plant, where a pixel of the start view

@@ -12,6 +12,7 @@
 #include "app/grow.h"
 #include "app/setup.h"
 #include "export/folders.h"
+#include "export/wind.h"
 #include "plants/detail.h"
 #include "platform/headless.h"
 #include "render/glcapture.h"
@@ -160,11 +161,19 @@ void DropUnusedVertices(MeshPart& part, std::size_t from, std::size_t fromIndex)
     part.positions[kept] = part.positions[v];
     part.normals[kept] = part.normals[v];
     part.texcoords[kept] = part.texcoords[v];
+    if (!part.windWeights.empty()) {
+      part.windPivots[kept] = part.windPivots[v];
+      part.windWeights[kept] = part.windWeights[v];
+    }
     ++kept;
   }
   part.positions.resize(kept);
   part.normals.resize(kept);
   part.texcoords.resize(kept);
+  if (!part.windWeights.empty()) {
+    part.windPivots.resize(kept);
+    part.windWeights.resize(kept);
+  }
   for (std::size_t i = fromIndex; i < part.indices.size(); ++i) {
     if (part.indices[i] >= from) part.indices[i] = renumber[part.indices[i] - from];
   }
@@ -174,7 +183,7 @@ void DropUnusedVertices(MeshPart& part, std::size_t from, std::size_t fromIndex)
 
 
 void AppendPrimitiveTriangles(std::vector<MeshPart>& parts, const CapturedPrimitive& prim,
-                              std::span<const CapturedVertex> vertices) {
+                              std::span<const CapturedVertex> vertices, const WindSource* wind) {
   const std::size_t n = std::min(prim.count, vertices.size());
   if (TrianglesFor(prim.mode, n) == 0) return;
   MeshPart& part = PartFor(parts, MaterialOf(prim));
@@ -185,6 +194,10 @@ void AppendPrimitiveTriangles(std::vector<MeshPart>& parts, const CapturedPrimit
     part.positions.push_back(PositionOf(v));
     part.normals.push_back(UnitNormal(v));
     part.texcoords.push_back({v.s, v.t});
+    if (wind) {
+      part.windPivots.push_back(wind->pivot);
+      part.windWeights.push_back(WindWeights(PositionOf(v), *wind, part.material.alphaTest));
+    }
   }
   ForEachTriangle(prim.mode, n, [&part, base](std::size_t a, std::size_t b, std::size_t c) {
     if (ZeroAreaTriangle(part.positions[base + a], part.positions[base + b], part.positions[base + c])) {
@@ -330,15 +343,40 @@ std::string BuildSceneInCapture(const SceneRequest& request, GardenScene& scene)
   }
 
   SetCaptureGeometry(true);
-  // Each primitive goes into the parts as its glEnd comes, so that only
-  // one primitive's vertices are held besides the meshes.
-  std::vector<MeshPart>* into = nullptr;
-  SetCapturePrimitiveSink([&into](const CapturedPrimitive& prim, std::span<const CapturedVertex> vertices) {
-    if (into) AppendPrimitiveTriangles(*into, prim, vertices);
-  });
   struct SinkOff {
     ~SinkOff() { SetCapturePrimitiveSink({}); }
   } sinkOff;
+  // Wind data needs each plant's height at level 0, whatever level is
+  // meshed, so that its vertices sway alike at every level.
+  std::map<GLuint, float> heights;
+  if (request.wind) {
+    if (RecordedDetailLevel() != 0) RecordDetailLevel(0);
+    float top = 0;
+    SetCapturePrimitiveSink([&top](const CapturedPrimitive& prim, std::span<const CapturedVertex> vertices) {
+      if (TrianglesFor(prim.mode, vertices.size()) == 0) return;
+      for (const CapturedVertex& v : vertices) top = std::max(top, v.y);
+    });
+    for (const std::size_t i : wanted) {
+      const GLuint list = grown.plants[i].list;
+      if (list == 0 || heights.contains(list)) continue;
+      top = 0;
+      ExecuteCapturedList(list);
+      heights[list] = top;
+    }
+  }
+  // Each primitive goes into the parts as its glEnd comes, so that only
+  // one primitive's vertices are held besides the meshes.
+  std::vector<MeshPart>* into = nullptr;
+  WindSource windSource;
+  int plantDepth = 1;
+  SetCapturePrimitiveSink([&](const CapturedPrimitive& prim, std::span<const CapturedVertex> vertices) {
+    if (!into) return;
+    if (!request.wind) return AppendPrimitiveTriangles(*into, prim, vertices);
+    const CapturedFrame frame = CapturedPartFrame();
+    windSource.pivot = {frame.matrix.m[12], frame.matrix.m[13], frame.matrix.m[14]};
+    windSource.depth = frame.depth - plantDepth;
+    AppendPrimitiveTriangles(*into, prim, vertices, &windSource);
+  });
   // Every level asked for, recorded after the garden under the same ids:
   // the plants' places are those of level 0 at every level.
   scene.level = request.allLevels ? 0 : garden.lod;
@@ -379,6 +417,8 @@ std::string BuildSceneInCapture(const SceneRequest& request, GardenScene& scene)
       if (mesh.sameAs != kOwnMeshes) continue;
       std::vector<MeshPart>& parts = level == scene.level ? mesh.parts : mesh.lower.emplace_back();
       into = &parts;
+      if (const auto h = heights.find(grown.plants[i].list); h != heights.end()) windSource.plantHeight = h->second;
+      plantDepth = CapturedStackDepth(GL_MODELVIEW);
       ExecuteCapturedList(grown.plants[i].list);
       into = nullptr;
       for (const MeshPart& part : parts) {
@@ -396,6 +436,9 @@ std::string BuildSceneInCapture(const SceneRequest& request, GardenScene& scene)
     PlantMesh ground;
     ground.name = kGroundNode;
     into = &ground.parts;
+    // The ground never sways: its wind weights are all 0.
+    windSource = WindSource{};
+    plantDepth = CapturedStackDepth(GL_MODELVIEW);
     DrawGround(garden.ground);
     into = nullptr;
     for (const MeshPart& part : ground.parts) {

@@ -22,6 +22,7 @@ struct SceneRequest {
   std::string plant;             // a plant's label (PlantLabel): that plant alone, unplaced; empty: the garden
   std::string textureDir;        // folder holding the texture files
   bool allLevels = false;        // every level: level 0 in `parts`, the others in `lower`
+  bool wind = false;             // give every vertex its wind data (MeshPart::windPivots, windWeights)
   ProgressReport progress{};     // told of each step, when set
 };
 
@@ -46,7 +47,15 @@ struct MeshPart {
   std::vector<std::array<float, 3>> normals;  // unit length
   std::vector<std::array<float, 2>> texcoords;  // GL's (s, t)
   std::vector<std::uint32_t> indices;
+  // Wind data per vertex (export/wind.h, docs/WIND.md), in scenes built
+  // with SceneRequest::wind; empty otherwise. The point its branch bends
+  // about, in the plant's frame, and its weights: trunk bend, branch sway,
+  // branch phase, leaf flutter.
+  std::vector<std::array<float, 3>> windPivots;
+  std::vector<std::array<float, 4>> windWeights;
 };
+
+struct WindSource;
 
 // PlantMesh::sameAs of a plant that holds its own meshes.
 inline constexpr std::size_t kOwnMeshes = SIZE_MAX;
@@ -113,8 +122,9 @@ void AppendCapturedTriangles(std::vector<MeshPart>& parts, std::size_t first, st
 // The same for one primitive as the capture's sink hands it over
 // (SetCapturePrimitiveSink): what a long build uses to keep one primitive's
 // vertices at a time rather than all of them.
+// With `wind`, each vertex also gets its wind data from it.
 void AppendPrimitiveTriangles(std::vector<MeshPart>& parts, const CapturedPrimitive& prim,
-                              std::span<const CapturedVertex> vertices);
+                              std::span<const CapturedVertex> vertices, const WindSource* wind = nullptr);
 // How many of the triangles the capture emitted since its last clear have
 // no area: what AppendCapturedTriangles leaves out.
 std::uint64_t CapturedZeroAreaTriangles();

@@ -92,7 +92,10 @@ std::string WriteSceneFiles(const GardenScene& scene, const std::string& path, c
   const std::string ext = Extension(path);
   StagedFiles files;
   std::string error;
-  const GltfOptions gltf{.mipmaps = options.mipmaps, .compress = options.compress, .instancing = options.instancing};
+  const GltfOptions gltf{.mipmaps = options.mipmaps,
+                         .compress = options.compress,
+                         .instancing = options.instancing,
+                         .windLoop = options.windLoop};
   const auto encoding = [&options](const std::string& file) {
     if (options.progress) options.progress("encoding " + std::filesystem::path(file).filename().string(), 0, 0);
   };

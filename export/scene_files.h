@@ -37,6 +37,7 @@ struct SceneFileOptions {
   // Plants that share a mesh as instances of one node in glTF files and
   // pages (GltfOptions::instancing).
   bool instancing = true;
+  float windLoop = 0;  // glTF files: seconds of a looping wind animation (GltfOptions::windLoop)
   ProgressReport progress{};  // told of each file encoded, when set
 };
 

@@ -1,5 +1,6 @@
 #include "export/tool_options.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
@@ -50,6 +51,25 @@ const CLI::Validator& WholeNumber() {
 const CLI::Validator& FiniteNumber() {
   static const CLI::Validator v(CheckFinite, "");
   return v;
+}
+
+CLI::Validator NumberWithin(float low, float high) {
+  // Whole ends as whole numbers ("0..1000000"), others as printf's %g.
+  const auto text = [](float f) {
+    if (f == std::trunc(f) && std::fabs(f) < 1e9f) return std::to_string(static_cast<long long>(f));
+    char buf[32];
+    const int n = std::snprintf(buf, sizeof buf, "%g", static_cast<double>(f));
+    return std::string(buf, static_cast<std::size_t>(std::max(n, 0)));
+  };
+  const std::string range = text(low) + ".." + text(high);
+  return CLI::Validator(
+      [low, high, range](const std::string& value) -> std::string {
+        if (std::string e = CheckFinite(value); !e.empty()) return e;
+        const float v = std::strtof(value.c_str(), nullptr);
+        if (v < low || v > high) return value + " is not within " + range;
+        return {};
+      },
+      "");
 }
 
 std::optional<int> ParseToolOptions(CLI::App& app, int argc, char** argv) {

@@ -28,6 +28,7 @@ int ToolFailure(const CLI::App& app, const std::string& message, int code);
 // Value checks that run before conversion, so their messages say why.
 const CLI::Validator& WholeNumber();   // an int32
 const CLI::Validator& FiniteNumber();  // a finite float
+CLI::Validator NumberWithin(float low, float high);  // a finite float in [low, high]
 
 // The options every tool that grows a garden shares.
 struct GardenOptions {

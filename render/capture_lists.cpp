@@ -137,6 +137,13 @@ void CallList(GLuint id) {
   ++dl.executions;
   const GLuint outer = g.executing;
   g.executing = id;
+  // A list called directly, or by the list called directly, sets a part
+  // frame: a plant list's, then each of its components'.
+  if (g.callDepth <= 1) {
+    const auto slot = static_cast<std::size_t>(g.callDepth);
+    g.partFrames[slot] = ModelView();
+    g.partFrameDepths[slot] = static_cast<int>(g.stacks[0].size());
+  }
   ++g.callDepth;
   for (const Command& c : dl.commands) {
     const double* a = dl.args.data() + c.first;

@@ -145,6 +145,10 @@ struct Capture {
   DisplayList pending;
   int callDepth = 0;
   GLuint executing = 0;
+  // The model-view matrix and its stack depth when the lists executed at
+  // nesting 1 and 2 were called (CapturedPartFrame).
+  std::array<CaptureMatrix, 2> partFrames;
+  std::array<int, 2> partFrameDepths{1, 1};
   std::map<GLuint, std::vector<CapturedCall>> listCallsCache;
 
   bool inBegin = false;

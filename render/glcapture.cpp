@@ -130,6 +130,12 @@ void ExecuteCapturedList(GLuint list, const CaptureMatrix& modelView) {
   CallList(list);
 }
 
+CapturedFrame CapturedPartFrame() {
+  if (g.callDepth == 0) return {ModelView(), static_cast<int>(g.stacks[0].size())};
+  const auto slot = static_cast<std::size_t>(std::min(g.callDepth, 2) - 1);
+  return {g.partFrames[slot], g.partFrameDepths[slot]};
+}
+
 CaptureMatrix CapturedMatrix(GLenum mode) {
   const int index = StackIndex(mode);
   return index < 0 ? CaptureMatrix{} : g.stacks[static_cast<std::size_t>(index)].back();

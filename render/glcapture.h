@@ -163,6 +163,20 @@ void ClearListExecutions();
 // and executes `list` once (the matrix stack is left as the list leaves it).
 void ExecuteCapturedList(GLuint list, const CaptureMatrix& modelView = CaptureMatrix{});
 
+// The frame the part of a drawing being executed stands in: the model-view
+// matrix and its stack depth when the list called directly (a plant list),
+// or the list it called (a plant's component: a branch, a crown), was
+// called; outside lists, the model-view matrix in force. A plant's lists
+// are placed by its plant list alone, so this frame is the same whatever
+// level of detail the components were recorded at (plants/detail.h). A
+// primitive sink may ask for it: it is the frame of the primitive handed
+// over.
+struct CapturedFrame {
+  CaptureMatrix matrix;
+  int depth = 1;
+};
+CapturedFrame CapturedPartFrame();
+
 // State.
 CaptureMatrix CapturedMatrix(GLenum mode);  // GL_MODELVIEW or GL_PROJECTION, top of stack
 int CapturedStackDepth(GLenum mode);        // 1 when nothing is pushed

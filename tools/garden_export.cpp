@@ -10,6 +10,7 @@
 // Files are written to temporaries and renamed into place only when all of
 // them were written; on any error nothing is left behind. Run with --help
 // for the options.
+#include <cctype>
 #include <chrono>
 #include <cstdio>
 #include <ctime>
@@ -23,6 +24,7 @@
 #include "export/scene_files.h"
 #include "export/staged_files.h"
 #include "export/tool_options.h"
+#include "export/wind.h"
 
 namespace {
 
@@ -54,6 +56,17 @@ int main(int argc, char** argv) {
                "compact glTF: quantized positions, normals and texture coordinates (KHR_mesh_quantization) "
                "packed with meshoptimizer (EXT_meshopt_compression), WebP textures (EXT_texture_webp); all three "
                "required, so the file opens only where they are read. A page is always compact");
+  bool wind = false;
+  app.add_flag("--wind", wind,
+               "glTF (.glb, .gltf) or a page (.html) with each vertex's wind data as the attributes _WIND_PIVOT and "
+               "_WIND_WEIGHTS and the garden's wind (or the default wind) in the garden it carries (docs/WIND.md); "
+               "the page sways its plants");
+  float windLoop = 0;
+  app.add_option("--wind-loop", windLoop,
+                 "with --wind, glTF (.glb, .gltf) only: also an animation of this many seconds (0.5..60) that loops, "
+                 "each plant turning about its foot as the gusts lean it, for viewers that play animations without "
+                 "custom shaders; plants that share a shape each get a node (docs/WIND.md)")
+      ->check(NumberWithin(kMinWindLoopSeconds, kMaxWindLoopSeconds));
   bool noInstancing = false;
   app.add_flag("--no-instancing", noInstancing,
                "plants that grow the same shape get a node each that names their shared mesh, instead of one node "
@@ -68,6 +81,19 @@ int main(int argc, char** argv) {
   }
   SceneRequest request;
   if (std::string e = ResolveGarden(options, request.garden); !e.empty()) return ToolFailure(app, e, kExitBadInput);
+  if (windLoop > 0 && !wind) return ToolFailure(app, "--wind-loop needs --wind", kExitBadInput);
+  if (wind) {
+    std::string ext = std::filesystem::path(output).extension().string();
+    for (char& c : ext) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    if (ext != ".glb" && ext != ".gltf" && ext != ".html") {
+      return ToolFailure(app, "--wind writes glTF (.glb, .gltf) or a page (.html)", kExitBadInput);
+    }
+    if (windLoop > 0 && ext == ".html") {
+      return ToolFailure(app, "--wind-loop writes glTF (.glb, .gltf); a page sways by itself", kExitBadInput);
+    }
+    if (!request.garden.wind) request.garden.wind = GardenWind{};
+  }
+  request.wind = wind;
 
   if (IsGardenPath(output)) {
     if (allLevels) return ToolFailure(app, "--lods writes models; a .garden output is the document", kExitBadInput);
@@ -83,6 +109,7 @@ int main(int argc, char** argv) {
   request.plant = options.plant;
   request.allLevels = allLevels;
   fileOptions.instancing = !noInstancing;
+  fileOptions.windLoop = windLoop;
   request.textureDir = TextureDirOf(options);
   if (std::string e = CheckSceneExtension(output); !e.empty()) return ToolFailure(app, e, kExitBadInput);
   if (std::error_code ec; !std::filesystem::is_directory(request.textureDir, ec)) {

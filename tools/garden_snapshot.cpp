@@ -3,8 +3,10 @@
 // frame is the one the demo draws for the given camera angles and depth;
 // the garden is the demo's or the one --garden names. With --plant, that
 // plant alone at the origin without the ground, as garden_export --plant
-// writes it. Option names are matched without regard to case (--XRot works
-// too). Run with --help for the options.
+// writes it. With --wind or --time, the garden at that moment of its wind
+// (docs/WIND.md), drawn from its meshes moved by the wind. Option names
+// are matched without regard to case (--XRot works too). Run with --help
+// for the options.
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
@@ -17,7 +19,16 @@
 #include "export/snapshot.h"
 #include "export/staged_files.h"
 #include "export/tool_options.h"
+#include "export/wind.h"
 #include "forest/forest_view.h"
+
+namespace {
+
+// The vertices of the plants moved by the wind that a snapshot holds at
+// once (about 100 MB of meshes).
+constexpr std::size_t kMomentPieceVertices = 3'000'000;
+
+}  // namespace
 
 int main(int argc, char** argv) {
   CLI::App app{"Renders one frame of a garden offscreen and writes it as a PNG.", "garden_snapshot"};
@@ -50,6 +61,15 @@ int main(int argc, char** argv) {
                "ground fills the picture's height (the garden's own view ends 100 units away); the camera options "
                "do not apply")
       ->needs("--forest");
+  std::optional<float> windStrength, windTime;
+  app.add_option("--wind", windStrength,
+                 "the wind's strength, 0..2 (the garden's wind with this strength, or the default wind; see "
+                 "docs/WIND.md)")
+      ->check(NumberWithin(0, kMaxWindStrength));
+  app.add_option("--time", windTime,
+                 "the moment of the wind to draw, in seconds from still, 0..1000000 (default 0: still; the wind "
+                 "rises over the first 2 seconds)")
+      ->check(NumberWithin(0, 1e6f));
   app.add_flag("--quiet", quiet, "no progress line on the terminal (shown for work longer than a second)");
   app.add_option("output", output, "OUTPUT.png");
   if (std::optional<int> code = ParseToolOptions(app, argc, argv)) return *code;
@@ -60,6 +80,10 @@ int main(int argc, char** argv) {
   for (char& c : ext) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
   if (ext != ".png") return ToolFailure(app, "output '" + output + "' must end in .png", kExitBadInput);
   if (std::string e = ResolveGarden(options, request.garden); !e.empty()) return ToolFailure(app, e, kExitBadInput);
+  const bool windy = windStrength || windTime;
+  GardenWind wind = request.garden.wind.value_or(GardenWind{});
+  if (windStrength) wind.strength = *windStrength;
+  const float time = windTime.value_or(0.0f);
   request.plant = options.plant;
   request.textureDir = TextureDirOf(options);
   if (std::error_code ec; !std::filesystem::is_directory(request.textureDir, ec)) {
@@ -79,21 +103,36 @@ int main(int argc, char** argv) {
   request.progress = progress.Callback();
   std::string error;
   GardenScene scene;
-  if (forest) {
+  if (forest || windy) {
     SceneRequest meshes;
     meshes.garden = request.garden;
-    meshes.garden.lod = 0;
     meshes.plant = request.plant;
     meshes.textureDir = request.textureDir;
-    meshes.allLevels = true;
+    if (forest) {
+      meshes.garden.lod = 0;
+      meshes.allLevels = true;
+    }
+    meshes.wind = windy;
     meshes.progress = request.progress;
     error = BuildGardenScene(meshes, scene);
-    request.drawContents = [&scene, overview, &request] {
-      ForestView view(scene);
+    // Without --forest every plant is drawn at the garden's level, as its
+    // lists are. A moment of the wind is drawn a few plants at a time, so
+    // that a forest is never held moved all at once; its far plants are
+    // not cards (a card shows the plant still).
+    const std::int32_t level = forest ? -1 : 0;
+    request.drawContents = [&scene, &request, level, windy, wind, time, overview] {
       if (overview) {
         SetOverviewView(std::max(request.garden.ground.size, 20.0f), double(request.width) / request.height);
       }
-      view.Draw();
+      const auto draw = [level, windy](const GardenScene& s) {
+        ForestView view(s, !windy);
+        view.Draw(level);
+      };
+      if (windy) {
+        ForEachMomentPiece(scene, wind, time, kMomentPieceVertices, draw);
+      } else {
+        draw(scene);
+      }
     };
   }
   RgbaImage image;

@@ -15,6 +15,11 @@
 // shape come as instances of one mesh (EXT_mesh_gpu_instancing); each
 // instance gets the level its size on screen asks for, and instances out
 // of the view are not drawn.
+//
+// A garden exported with its wind (garden_export --wind) sways: the panel's
+// wind toggle starts a frame loop that moves every vertex in the vertex
+// shader by the formula of docs/WIND.md; with the wind off the page draws
+// on demand again.
 import {
   AmbientLight,
   Box3,
@@ -67,6 +72,68 @@ const AMBIENT_INTENSITY = (GL_AMBIENT_TERM / MATERIAL_DIFFUSE) * Math.PI;
 // The frame puts light 0 at (-10, 10, 0, 0.1) in the garden's coordinates:
 // a point light at (-100, 100, 0), which GL does not attenuate.
 const LIGHT_POSITION = new Vector3(-100, 100, 0);
+
+// The wind's constants and formula, as docs/WIND.md gives them.
+const WIND_RISE_SECONDS = 2;
+const WIND_SHADER = `
+  attribute vec4 _wind_weights;
+  uniform vec3 windDir;
+  uniform float windStrength, windGust, windTurbulence, windTime;
+  vec3 gardenWind(vec3 p, vec4 w, mat4 model) {
+    vec3 o = model[3].xyz;
+    vec3 dl = normalize(transpose(mat3(model)) * windDir);
+    float tau = windTime - dot(o, windDir) / 6.0;
+    float gust = 0.65 * sin(6.2831853 * windGust * tau) + 0.35 * sin(6.2831853 * 2.37 * windGust * tau + 1.3);
+    float lean = windStrength * (0.6 + 0.4 * gust);
+    float toss = windStrength * windTurbulence * sin(6.2831853 * (1.3 * tau + w.z));
+    float flick = windStrength * (0.3 + 0.7 * windTurbulence) * sin(6.2831853 * (4.1 * tau + w.z + p.x + p.y + p.z));
+    return vec3(dl.x, 0.0, dl.z) * lean * (w.x + w.y) + vec3(0.0, toss * w.y + flick * w.w, 0.0);
+  }`;
+const WIND_DISPLACE = `
+  #ifdef USE_INSTANCING
+    transformed += gardenWind(position, _wind_weights, modelMatrix * instanceMatrix);
+  #else
+    transformed += gardenWind(position, _wind_weights, modelMatrix);
+  #endif`;
+
+// How far the wind has risen `t` seconds after it started.
+function windRise(t) {
+  const x = Math.min(Math.max(t / WIND_RISE_SECONDS, 0), 1);
+  return x * x * (3 - 2 * x);
+}
+
+// The wind's uniforms, shared by every material of the garden, for the
+// garden document's wind ({direction, strength, gustFrequency, turbulence}).
+function windUniforms(wind) {
+  const theta = MathUtils.degToRad(wind.direction || 0);
+  return {
+    windDir: { value: new Vector3(Math.cos(theta), 0, -Math.sin(theta)) },
+    windStrength: { value: 0 },
+    windGust: { value: wind.gustFrequency ?? 0.2 },
+    windTurbulence: { value: wind.turbulence ?? 0.3 },
+    windTime: { value: 0 },
+  };
+}
+
+// Makes every material of the meshes that carry wind data sway.
+function useWind(garden, uniforms) {
+  const patched = new Set();
+  garden.traverse((o) => {
+    if (!o.isMesh || !o.geometry.attributes._wind_weights) return;
+    for (const m of Array.isArray(o.material) ? o.material : [o.material]) {
+      if (patched.has(m)) continue;
+      patched.add(m);
+      m.onBeforeCompile = (shader) => {
+        Object.assign(shader.uniforms, uniforms);
+        shader.vertexShader = shader.vertexShader
+          .replace('#include <common>', `#include <common>\n${WIND_SHADER}`)
+          .replace('#include <begin_vertex>', `#include <begin_vertex>\n${WIND_DISPLACE}`);
+      };
+      m.customProgramCacheKey = () => 'garden-wind';
+    }
+  });
+  return patched.size > 0;
+}
 
 // GL does no colour-space conversion: texels go to the screen as they are.
 ColorManagement.enabled = false;
@@ -421,6 +488,9 @@ async function start() {
   for (const o of garden.children) if (o.name && o.name !== 'ground') o.name = nodeName(gltf, o);
   useGlMaterials(garden, new Map());
   mergePlants(garden);
+  const gardenDoc = ((gltf.parser.json.asset || {}).extras || {}).garden || {};
+  const wind = windUniforms(gardenDoc.wind || {});
+  const windy = gardenDoc.wind !== undefined && useWind(garden, wind);
   performance.mark('garden-merged');
   scene.add(garden);
 
@@ -481,6 +551,39 @@ async function start() {
     controls.reset();
     redraw();
   });
+
+  // The wind: off, or blowing since `windStart` (the page's clock) and
+  // drawn every frame; or held at one moment (`windAt`, for scripts).
+  const windToggle = document.getElementById('wind');
+  windToggle.hidden = !windy;
+  let windStart = null;
+  const windStrength = windy ? gardenDoc.wind.strength ?? 0.5 : 0;
+  const setWindTime = (t) => {
+    wind.windTime.value = t;
+    wind.windStrength.value = windStrength * windRise(t);
+  };
+  const blow = () => {
+    if (windStart === null) return;
+    setWindTime((performance.now() - windStart) / 1000);
+    redraw();
+    requestAnimationFrame(blow);
+  };
+  const showWind = (on) => {
+    windToggle.setAttribute('aria-pressed', on ? 'true' : 'false');
+    windToggle.textContent = on ? 'Wind: on' : 'Wind: off';
+  };
+  const setWind = (on) => {
+    showWind(on);
+    if (on && windStart === null) {
+      windStart = performance.now();
+      requestAnimationFrame(blow);
+    } else if (!on) {
+      windStart = null;
+      setWindTime(0);
+      redraw();
+    }
+  };
+  windToggle.addEventListener('click', () => setWind(windStart === null));
 
   // The plants: a list of their names, and the name of the plant under the
   // pointer. The entry of the plant under the pointer, in the view or in
@@ -591,6 +694,17 @@ async function start() {
     get framesDrawn() { return framesDrawn; },
     get drawCalls() { return drawCalls; },
     showPanel(on) { panel.hidden = !on; },
+    // The wind: whether the garden has it, turning it on or off, and
+    // holding it at one moment `t` seconds after it started (the clock
+    // stops; drawn once).
+    windy,
+    setWind,
+    windAt(t) {
+      windStart = null;
+      showWind(false);
+      setWindTime(t);
+      redraw();
+    },
     levels() { return Object.fromEntries(lods.map((l) => [l.name, l.getCurrentLevel()])); },
     // Instances of plants of one shape: how many are drawn at each level,
     // and how many are out of the view.

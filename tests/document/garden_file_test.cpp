@@ -159,7 +159,18 @@ TEST(ShippedGardens, SchemaAgreesWithTheProgram) {
   EXPECT_EQ(scatter.at("spacing").at("maximum"), kMaxSpacing);
   EXPECT_EQ(scatter.at("variants").at("maximum"), kMaxVariants);
   EXPECT_EQ(scatter.at("area").at("oneOf").at(1).at("properties").at("points").at("maxItems"), kMaxPolygonPoints);
-  EXPECT_EQ(top.at("version").at("maximum"), kScattersVersion);
+  // The version each addition needs.
+  const nlohmann::json& needs = schema.at("dependentSchemas");
+  EXPECT_EQ(needs.at("scatters").at("properties").at("version").at("minimum"), kScattersVersion);
+  EXPECT_EQ(needs.at("wind").at("properties").at("version").at("minimum"), kWindVersion);
+  const nlohmann::json& wind = top.at("wind").at("properties");
+  EXPECT_EQ(wind.at("strength").at("maximum"), kMaxWindStrength);
+  EXPECT_EQ(wind.at("gustFrequency").at("maximum"), kMaxGustFrequency);
+  EXPECT_EQ(wind.at("direction").at("maximum"), kMaxRotation);
+  const GardenWind defaults;
+  EXPECT_EQ(wind.at("strength").at("default").get<float>(), defaults.strength);
+  EXPECT_EQ(wind.at("gustFrequency").at("default").get<float>(), defaults.gustFrequency);
+  EXPECT_EQ(wind.at("turbulence").at("default").get<float>(), defaults.turbulence);
 }
 
 // ---- Writing ----
@@ -295,8 +306,8 @@ TEST(ParseGarden, RefusesBadDocumentsWithOneLineSayingWhereAndWhy) {
       {"other format", R"({"format": "gltf", "version": 1, "plants": []})",
        "not a garden file (no \"format\": \"garden\")"},
       {"no version", R"({"format": "garden", "plants": []})", "version: missing"},
-      {"newer version", R"({"format": "garden", "version": 3, "plants": [], "weather": "rain"})",
-       "version: 3 is newer than this program reads (2)"},
+      {"newer version", R"({"format": "garden", "version": 4, "plants": [], "weather": "rain"})",
+       "version: 4 is newer than this program reads (3)"},
       {"version zero", R"({"format": "garden", "version": 0, "plants": []})", "version: 0 is below 1"},
       {"no plants", R"({"format": "garden", "version": 1})", "plants: missing"},
       {"no kind", WithPlants(R"({"kind": "fig"}, {"name": "x"})"), "plants[1].kind: missing"},

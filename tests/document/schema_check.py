@@ -46,7 +46,7 @@ def main():
         "scale 0": lambda g, p, grass: p.update(scale=0),
         "seed beyond int32": lambda g, p, grass: p.update(seed=2**31),
         "control character": lambda g, p, grass: p.update(name="a\nb"),
-        "newer version": lambda g, p, grass: g.update(version=3),
+        "newer version": lambda g, p, grass: g.update(version=4),
         "lod 3": lambda g, p, grass: g.update(lod=3),
         "no plants": lambda g, p, grass: g.pop("plants"),
     }
@@ -93,9 +93,35 @@ def main():
             print(f"the schema accepts a garden with {what}")
             failed = True
 
+    # The first garden with a sound wind, then with the wind changed in ways
+    # the program refuses.
+    windy = copy.deepcopy(base)
+    windy["version"] = 3
+    windy["wind"] = {"direction": 90, "strength": 1, "gustFrequency": 0.2, "turbulence": 0.3}
+    for error in validator.iter_errors(windy):
+        print(f"the schema refuses a sound wind: {error.json_path}: {error.message}")
+        failed = True
+    unsound_winds = {
+        "wind in version 2": lambda g, w: g.update(version=2),
+        "strength above 2": lambda g, w: w.update(strength=2.5),
+        "negative strength": lambda g, w: w.update(strength=-0.1),
+        "turbulence above 1": lambda g, w: w.update(turbulence=1.5),
+        "gusts above 5 a second": lambda g, w: w.update(gustFrequency=6),
+        "direction beyond 360": lambda g, w: w.update(direction=400),
+        "an unknown field": lambda g, w: w.update(speed=3),
+        "a text strength": lambda g, w: w.update(strength="1"),
+    }
+    for what, change in unsound_winds.items():
+        garden = copy.deepcopy(windy)
+        change(garden, garden["wind"])
+        if validator.is_valid(garden):
+            print(f"the schema accepts a garden with {what}")
+            failed = True
+
     if failed:
         sys.exit(1)
-    print(f"{len(garden_paths)} gardens valid, {len(unsound) + len(unsound_scatters)} unsound ones refused")
+    refused = len(unsound) + len(unsound_scatters) + len(unsound_winds)
+    print(f"{len(garden_paths)} gardens valid, {refused} unsound ones refused")
 
 
 main()

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "app/garden.h"
+#include "document/garden_file.h"
 #include "export/demo_view.h"
 #include "export/garden_fixture.h"
 #include "export/gltf.h"
@@ -810,6 +811,58 @@ TEST(ViewerPage, ListHighlightFollowsThePointer) {
     EXPECT_EQ(highlighted, c.highlighted);
     EXPECT_EQ(r[1].text, c.tip);
   }
+}
+
+// A garden exported with its wind sways in the page as garden_snapshot
+// draws the same moment: the page held at 3.5 s agrees with the snapshot
+// of 3.5 s (the pixels that are not sky, intersection over union) better
+// than with the still garden. The wind's toggle starts a frame loop and
+// stops it again; held at a moment, the page draws on demand. A page
+// without wind data has no toggle.
+TEST(ViewerPage, SwaysAsTheSnapshotOfTheSameMoment) {
+  if (const std::string missing = MissingBrowser(); !missing.empty()) GTEST_SKIP() << missing;
+  ScratchDir dir("viewer-wind");
+  Garden windy = DemoGarden();
+  windy.wind = GardenWind{.direction = 20, .strength = 2, .gustFrequency = 0.3f, .turbulence = 0.5f};
+  const std::string garden = dir / "windy.garden", page = dir / "windy.html", plain = dir / "plain.html";
+  WriteText(garden, GardenToJson(windy));
+  RunTool("garden_export", "--wind --garden " + garden + " " + page, dir);
+  RunTool("garden_export", plain, dir);
+  const std::string moment = dir / "moment.png", still = dir / "still.png", shot = dir / "page.png";
+  RunTool("garden_snapshot", "--garden " + garden + " --time 3.5 " + moment, dir);
+  RunTool("garden_snapshot", "--garden " + garden + " " + still, dir);
+
+  const Json info = OpenPage(
+      page,
+      {"--init", kFrameCounter, "--eval", "gardenViewer.showPanel(false)", "--eval", "gardenViewer.windy", "--eval",
+       "gardenViewer.windAt(3.5)", "--shot", shot, "--eval", "framesAfter(async (v) => {})", "--eval",
+       "(async () => { const v = gardenViewer, n = v.framesDrawn; v.setWind(true);"
+       " await new Promise((r) => setTimeout(r, 1500)); v.setWind(false); return v.framesDrawn - n; })()",
+       "--eval", "framesAfter(async (v) => {})"},
+      dir);
+  ASSERT_EQ(info.kind, Json::Kind::Object);
+  ASSERT_EQ(info["state"].text, "ready") << info["message"].text;
+  EXPECT_EQ(info["console"].Size(), 0u);
+  EXPECT_TRUE(info["evals"][1].boolean);
+  EXPECT_EQ(info["evals"][3][0].number, 0) << "frames drawn while held at a moment";
+  EXPECT_GT(info["evals"][4].number, 1) << "frames drawn while the wind blows (a frame loop, however slow)";
+  EXPECT_EQ(info["evals"][5][2].number, 0) << "frames drawn once the wind is off";
+
+  const RgbaImage a = ReadPng(shot), b = ReadPng(moment), c = ReadPng(still);
+  ASSERT_EQ(a.width, kWidth);
+  ASSERT_EQ(b.width, kWidth);
+  ASSERT_EQ(c.width, kWidth);
+  const Agreement same = Compare(a, b, Rect{}), other = Compare(a, c, Rect{});
+  std::printf("page at 3.5 s against the snapshot of 3.5 s: intersection over union %.4f; of the still garden %.4f\n",
+              same.iou, other.iou);
+  EXPECT_GE(same.iou, 0.95);
+  EXPECT_GT(same.iou, other.iou + 0.01);
+
+  const Json without = OpenPage(plain, {"--eval", "gardenViewer.windy", "--eval",
+                                        "document.getElementById('wind').hidden"}, dir);
+  ASSERT_EQ(without.kind, Json::Kind::Object);
+  EXPECT_FALSE(without["evals"][0].boolean);
+  EXPECT_TRUE(without["evals"][1].boolean);
 }
 
 }  // namespace
