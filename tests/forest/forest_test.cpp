@@ -2,6 +2,7 @@
 // vertex buffers on Mesa against the same garden drawn from its display
 // lists by the snapshot.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <array>
@@ -28,13 +29,17 @@ extern "C" int __lsan_is_turned_off() { return 1; }
 
 namespace {
 
-// The card cache of these tests: a folder of the build's, emptied at start.
-const std::string kCardCache = std::string(GARDEN_BINARY_DIR) + "/test_scratch/card_cache";
-const bool kCacheSet = [] {
-  std::filesystem::remove_all(kCardCache);
-  setenv("XDG_CACHE_HOME", kCardCache.c_str(), 1);
-  return true;
-}();
+// The card cache of these tests: a folder of the build's for this process
+// alone (the tests run in processes side by side), gone at its end.
+const std::string kCardCache =
+    std::string(GARDEN_BINARY_DIR) + "/test_scratch/card_cache/" + std::to_string(static_cast<long>(getpid()));
+struct ScratchCardCache {
+  ScratchCardCache() { setenv("XDG_CACHE_HOME", kCardCache.c_str(), 1); }
+  ~ScratchCardCache() {
+    std::error_code ec;
+    std::filesystem::remove_all(kCardCache, ec);
+  }
+} scratchCardCache;
 
 // The distance at which a sphere covers `coverage` of the screen, as the
 // web page places its switches.
