@@ -97,6 +97,17 @@ drag() {
   sleep 0.3
   xdotool mouseup 1
 }
+# The Scatters page shown again (after the Plants page), which lays its
+# fields out anew; waits for widget $1 among them, or fails with $2.
+show_scatters_again() {
+  local after
+  after=$(lines)
+  click Plants_tab
+  sleep 0.5
+  click Scatters_tab
+  wait_line "^studio: widget $1 " 20 "$after" || fail "$2"
+  sleep 0.5
+}
 shot() { x_shot "$1"; }
 changed() { x_differ "$1" "$2"; }
 
@@ -177,12 +188,7 @@ wait_line '^studio: (scene=|refused)' 60 "$after" || fail "Add a scatter changed
 scattered=$(triangles "$line")
 [ -n "$scattered" ] && [ "$scattered" -gt "$unscattered" ] || fail "a scatter of 40 plants added no triangles: $line"
 # Its fields are laid out once the page is shown again.
-after=$(lines)
-click Plants_tab
-sleep 0.5
-click Scatters_tab
-wait_line '^studio: widget scatter_count_0 ' 20 "$after" || fail "the scatter's editor did not lay out"
-sleep 0.5
+show_scatters_again scatter_count_0 "the scatter's editor did not lay out"
 after=$(lines)
 type_into scatter_count_0 10
 xdotool key Return
@@ -199,22 +205,12 @@ after=$(lines)
 click scatter_polygon_0
 wait_line '^studio: (scene=|refused)' 60 "$after" || fail "making the area a polygon changed nothing"
 echo "$line" | grep -q '^studio: scene=' || fail "the rectangle's corners were refused as a polygon: $line"
-after=$(lines)
-click Plants_tab
-sleep 0.5
-click Scatters_tab
-wait_line '^studio: widget scatter_add_corner_0_0 ' 20 "$after" || fail "the polygon's corners did not lay out"
-sleep 0.5
+show_scatters_again scatter_add_corner_0_0 "the polygon's corners did not lay out"
 after=$(lines)
 click scatter_add_corner_0_0
 wait_line '^studio: (scene=|refused)' 60 "$after" || fail "adding a corner changed nothing"
 echo "$line" | grep -q '^studio: scene=' || fail "a corner halfway along an edge was refused: $line"
-after=$(lines)
-click Plants_tab
-sleep 0.5
-click Scatters_tab
-wait_line '^studio: widget scatter_corner_0_4 ' 20 "$after" || fail "the fifth corner did not lay out"
-sleep 0.5
+show_scatters_again scatter_corner_0_4 "the fifth corner did not lay out"
 after=$(lines)
 drag scatter_corner_0_1 0.75 0.95
 wait_line '^studio: (scene=|refused)' 60 "$after" || fail "dragging a corner changed nothing"
