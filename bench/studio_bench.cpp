@@ -2,7 +2,8 @@
 // time from a change to the changed garden on screen (the seed, which grows
 // every plant again, and one plant moved), the frame that draws only the
 // panel over the kept garden picture, and the studio's garden frame at
-// level 0 against the demo's frame of the same garden.
+// level 0 against the demo's frame of the same garden, and the frame of the
+// garden swaying in a wind against the still one.
 //
 //   studio_bench [--frames N] [--runs N]
 //
@@ -179,6 +180,23 @@ int main(int argc, char** argv) {
     }
     const auto [demo, studioMs] = FrameMedians(frames, demoFrame, gardenFrame);
 
+    // The garden swaying (a fresh breeze, its time moving a frame's worth
+    // each frame) against the same garden still, in alternating blocks of
+    // ten frames; turning the wind on and off is not timed.
+    StudioSettings still = studio.Settings(), windy = still;
+    windy.garden.wind = GardenWind{.strength = 1};
+    std::vector<double> stillMs, windyMs;
+    for (int block = 0; block < std::max(2, frames / 10); ++block) {
+      studio.Apply(windy);
+      for (int i = 0; i < 10; ++i) {
+        studio.AdvanceWind(1.0 / 60);
+        windyMs.push_back(Frame(gardenFrame));
+      }
+      studio.Apply(still);
+      for (int i = 0; i < 10; ++i) stillMs.push_back(Frame(gardenFrame));
+    }
+    const double windCost = Median(windyMs) / Median(stillMs) - 1;
+
     std::printf("renderer: %s\n", reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
     std::printf("garden: %s triangles per frame, view %dx%d beside a %d-pixel panel\n",
                 GroupedNumber(studio.Figures().triangles).c_str(), kViewWidth, kHeight, kPanelWidth);
@@ -192,6 +210,8 @@ int main(int argc, char** argv) {
                 panelMs, gardenMs, panelMs <= 20 ? "met" : "**missed**");
     std::printf("| demo frame / studio garden frame, level 0 | %.1f / %.1f ms: ratio %.3f | <= 1.1, %s |\n", demo,
                 studioMs, studioMs / demo, studioMs / demo <= 1.1 ? "met" : "**missed**");
+    std::printf("| garden frame still / swaying in a fresh breeze | %.1f / %.1f ms: the wind costs %.0f %% | <= 15 %%, "
+                "%s |\n", Median(stillMs), Median(windyMs), 100 * windCost, windCost <= 0.15 ? "met" : "**missed**");
   }
   ImGui_ImplOpenGL2_Shutdown();
   ImGui::DestroyContext();

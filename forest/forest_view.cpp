@@ -44,7 +44,28 @@ void Flag(GLenum cap, bool on) {
   }
 }
 
-void SetMaterial(const SceneMaterial& m) {
+}  // namespace
+
+std::map<GLuint, GLuint> UploadSceneTextures(const std::vector<SceneTexture>& textures) {
+  std::map<GLuint, GLuint> names;
+  for (const SceneTexture& t : textures) {
+    GLuint name = 0;
+    glGenTextures(1, &name);
+    names[t.name] = name;
+    glBindTexture(GL_TEXTURE_2D, name);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, t.image.width, t.image.height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                 t.image.rgba.data());
+  }
+  glBindTexture(GL_TEXTURE_2D, 0);
+  return names;
+}
+
+void SetSceneMaterial(const SceneMaterial& m) {
   Flag(GL_TEXTURE_2D, m.texture != 0);
   glBindTexture(GL_TEXTURE_2D, m.texture);
   Flag(GL_ALPHA_TEST, m.alphaTest);
@@ -53,6 +74,8 @@ void SetMaterial(const SceneMaterial& m) {
   glLightModeli(GL_LIGHT_MODEL_TWO_SIDE, m.twoSide ? 1 : 0);
   Flag(GL_CULL_FACE, !m.twoSide);
 }
+
+namespace {
 
 constexpr GLsizei kStride = 8 * sizeof(float);
 
@@ -69,22 +92,8 @@ void BindVertices(GLuint vertices, GLuint indices) {
 
 ForestView::ForestView(const GardenScene& scene, bool cards) {
   // The textures, under names of this context.
-  std::map<GLuint, GLuint> textureName;
-  for (const SceneTexture& t : scene.textures) {
-    GLuint name = 0;
-    glGenTextures(1, &name);
-    textures_.push_back(name);
-    textureName[t.name] = name;
-    glBindTexture(GL_TEXTURE_2D, name);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
-    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, t.image.width, t.image.height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
-                 t.image.rgba.data());
-  }
-  glBindTexture(GL_TEXTURE_2D, 0);
+  std::map<GLuint, GLuint> textureName = UploadSceneTextures(scene.textures);
+  for (const auto& [_, name] : textureName) textures_.push_back(name);
 
   // Each distinct mesh once: plants of one shape, and levels a scene does
   // not carry, name the same parts.
@@ -161,7 +170,7 @@ ForestView::ForestView(const GardenScene& scene, bool cards) {
 
 void ForestView::DrawMesh(std::size_t mesh) {
   for (const Batch& batch : meshes_[mesh]) {
-    SetMaterial(batch.material);
+    SetSceneMaterial(batch.material);
     BindVertices(batch.vertices, batch.indices);
     glDrawElements(GL_TRIANGLES, batch.count, GL_UNSIGNED_INT, nullptr);
   }
@@ -460,7 +469,7 @@ ForestView::FrameStats ForestView::Draw(std::int32_t fixedLevel) {
   glEnableClientState(GL_TEXTURE_COORD_ARRAY);
   for (std::size_t k = 0; k < materials.size(); ++k) {
     ++stats.stateChanges;
-    SetMaterial(materials[k]);
+    SetSceneMaterial(materials[k]);
     std::vector<Item>& items = byMaterial[k];
     std::stable_sort(items.begin(), items.end(),
                      [](const Item& a, const Item& b) { return std::tie(a.mesh, a.batch) < std::tie(b.mesh, b.batch); });

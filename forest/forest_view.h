@@ -14,6 +14,7 @@
 
 #include <array>
 #include <cstdint>
+#include <map>
 #include <vector>
 
 #include "export/scene.h"
@@ -116,3 +117,12 @@ class ForestView {
 // cuts a large forest short), and the garden's light in place. Sets the
 // projection and model-view matrices; leaves the model-view current.
 void SetOverviewView(float groundSize, double aspect);
+
+// Uploads a scene's textures into the current GL context: each one's name
+// there by its name in the scene. The caller deletes them.
+std::map<GLuint, GLuint> UploadSceneTextures(const std::vector<SceneTexture>& textures);
+
+// Sets GL's state for a scene material whose texture is a name of the
+// current context: texturing, the alpha test, two-sided lighting and
+// culling, as the garden drew it.
+void SetSceneMaterial(const SceneMaterial& material);

@@ -13,7 +13,7 @@ GrownGarden GrowScene(const StudioSettings& settings) {
 }
 
 void DrawScene(const StudioSettings& settings, const GrownGarden& grown, const std::array<float, 3>& pan,
-               const std::array<float, 3>& shift, bool scattered) {
+               const std::array<float, 3>& shift, bool scattered, bool own) {
   glMatrixMode(GL_MODELVIEW);
   DrawGardenView(shift);
   if (pan[0] != 0 || pan[1] != 0 || pan[2] != 0) glTranslatef(-pan[0], -pan[1], -pan[2]);
@@ -23,10 +23,9 @@ void DrawScene(const StudioSettings& settings, const GrownGarden& grown, const s
     return;
   }
   std::vector<GLuint> lists = grown.Lists();
-  if (!scattered) {
-    const std::size_t own = std::min(lists.size(), settings.garden.plants.size());
-    std::fill(lists.begin() + static_cast<std::ptrdiff_t>(own), lists.end(), 0);
-  }
+  const auto ownEnd = lists.begin() + static_cast<std::ptrdiff_t>(std::min(lists.size(), settings.garden.plants.size()));
+  if (!scattered) std::fill(ownEnd, lists.end(), 0);
+  if (!own) std::fill(lists.begin(), ownEnd, 0);
   DrawGardenContents(grown.garden, lists);
 }
 

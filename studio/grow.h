@@ -19,9 +19,10 @@ GrownGarden GrowScene(const StudioSettings& settings);
 // `pan` is the garden point the view turns about (the origin in the demo),
 // `shift` the view's move in eye space (DrawGardenView).
 // Without `scattered`, the scatters' plants are left out (a forest view
-// draws them).
+// draws them); without `own`, the garden's own plants (the wind moves
+// them).
 void DrawScene(const StudioSettings& settings, const GrownGarden& grown, const std::array<float, 3>& pan = {},
-               const std::array<float, 3>& shift = {}, bool scattered = true);
+               const std::array<float, 3>& shift = {}, bool scattered = true, bool own = true);
 
 // A ring on the ground around plant `index` of the whole garden, drawn
 // over everything, to show which plant is selected.

@@ -338,16 +338,22 @@ int main(int argc, char** argv) {
     // Frames still to draw after the last event: the panel settles over a
     // few frames, then the loop sleeps until something happens.
     int busy = 5;
+    auto lastLoop = std::chrono::steady_clock::now();
     while (!panel.quit) {
       int width = 0, height = 0;
       SDL_GL_GetDrawableSize(sdl.window, &width, &height);
       const int gardenWidth = std::max(1, width - kPanelWidth);
 
+      // The wind's time follows the clock while it runs; the loop then
+      // draws without waiting for events.
+      const auto now = std::chrono::steady_clock::now();
+      const bool swaying = studio.AdvanceWind(std::chrono::duration<double>(now - lastLoop).count());
+      lastLoop = now;
       SDL_Event e;
       bool got = false;
-      if (busy > 0) {
+      if (busy > 0 || swaying) {
         got = SDL_PollEvent(&e) != 0;
-        --busy;
+        busy = std::max(0, busy - 1);
       } else if (!(got = SDL_WaitEventTimeout(&e, background.Running() ? 100 : 1000) != 0) &&
                  !background.Running()) {
         continue;  // still nothing to show: no frame
@@ -424,7 +430,8 @@ int main(int argc, char** argv) {
       const bool pictureNow = panel.output == OutputKind::Picture && panel.outputConfirmed;
       const bool scatterAreas = panel.shownPage == "Scatters" && !pictureNow;
       const ViewKey key{.scene = studio.SceneVersion(), .selected = studio.Selected(), .camera = studio.View(),
-                        .width = gardenWidth, .height = height, .scatterAreas = scatterAreas};
+                        .width = gardenWidth, .height = height, .scatterAreas = scatterAreas,
+                        .windTime = studio.WindTime()};
       const bool drawGarden = !cache.Holds(key) || pictureNow;
       if (drawGarden) {
         studio.Draw(gardenWidth, height, scatterAreas);

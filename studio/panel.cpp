@@ -104,6 +104,37 @@ bool SceneSection(Studio& studio, PanelState& state, StudioSettings& next, bool&
   return changed;
 }
 
+// The garden's wind: on or off, its strength, way, gusts and turbulence
+// (each change one step to undo, saved with the garden), and its time,
+// which runs or pauses.
+bool WindSection(Studio& studio, PanelState& state, StudioSettings& next) {
+  bool changed = false;
+  bool on = next.garden.wind.has_value();
+  if (ImGui::Checkbox("wind", &on)) {
+    next.garden.wind = on ? std::optional<GardenWind>(GardenWind{}) : std::nullopt;
+    changed = true;
+  }
+  Note(state, "wind", "the garden's own plants sway in it (docs/WIND.md); saved with the garden");
+  if (!next.garden.wind) return changed;
+  GardenWind& wind = *next.garden.wind;
+  ImGui::SameLine();
+  if (ImGui::Button(studio.WindRunning() ? "pause" : "run")) studio.SetWindRunning(!studio.WindRunning());
+  Note(state, "wind pause", "holds the wind's time, or lets it run on");
+  ImGui::SameLine();
+  ImGui::Text("%.1f s", studio.WindTime());
+  changed |= ImGui::SliderFloat("strength", &wind.strength, 0, kMaxWindStrength, "%.2f", ImGuiSliderFlags_AlwaysClamp);
+  Note(state, "wind strength", "0 still, 1 a fresh breeze, 2 a gale");
+  changed |= ImGui::SliderFloat("way", &wind.direction, -180, 180, "%.0f deg", ImGuiSliderFlags_AlwaysClamp);
+  Note(state, "wind way", "where it blows, turned about the vertical axis: 0 towards +x");
+  changed |= ImGui::SliderFloat("gusts", &wind.gustFrequency, 0, kMaxGustFrequency, "%.2f a second",
+                                ImGuiSliderFlags_AlwaysClamp);
+  Note(state, "wind gusts", "how often a gust comes");
+  changed |= ImGui::SliderFloat("turbulence", &wind.turbulence, 0, 1, "%.2f", ImGuiSliderFlags_AlwaysClamp);
+  Note(state, "wind turbulence", "how much branches toss and leaves flutter");
+  if (next.plant != kWholeGarden) ImGui::TextDisabled("the wind shows when the scene is the whole garden");
+  return changed;
+}
+
 // One row per plant: its generator's quality and, where it has them, levels.
 bool CallsSection(PanelState& state, StudioSettings& next) {
   bool changed = false;
@@ -351,6 +382,7 @@ void DrawPanel(Studio& studio, PanelState& state, const StudioFrameTimes& times,
       if (ImGui::CollapsingHeader("Generator calls", ImGuiTreeNodeFlags_DefaultOpen)) {
         changed |= CallsSection(state, next);
       }
+      if (ImGui::CollapsingHeader("Wind", ImGuiTreeNodeFlags_DefaultOpen)) changed |= WindSection(studio, state, next);
       if (changed || demo) AnnounceChange(studio, demo ? studio.ShowDemoGarden() : studio.Apply(next));
       if (ImGui::CollapsingHeader("Figures", ImGuiTreeNodeFlags_DefaultOpen)) FiguresSection(studio, state, times);
       ImGui::EndTabItem();

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <filesystem>
 #include <utility>
 
@@ -16,6 +17,7 @@
 #include "render/glcapture.h"
 #include "render/glstate.h"
 #include "studio/output.h"
+#include "studio/wind_view.h"
 #include "textures/tga_texture.h"
 
 namespace {
@@ -36,6 +38,7 @@ Studio::Studio(std::string textureDir) : textureDir_(std::move(textureDir)) {}
 
 Studio::~Studio() {
   forest_.reset();
+  windView_.reset();
   if (started_) DeleteGardenGL();
 }
 
@@ -47,6 +50,47 @@ std::uint64_t Studio::Load(const GardenFigures& figures, const StudioSettings& s
     if (figures.plants[i].shown) scattered += figures.plants[i].triangles;
   }
   return figures.triangles - std::min(scattered, figures.triangles);
+}
+
+void Studio::UpdateWind() {
+  const std::optional<GardenWind>& wind = settings_.garden.wind;
+  if (!wind || !(wind->strength > 0) || ScenePlant(settings_) || settings_.garden.plants.empty()) {
+    windView_.reset();
+    windBuiltFor_ = {-1, -1};
+    return;
+  }
+  const std::pair<int, std::int32_t> now{regrowths_, settings_.garden.lod};
+  if (windView_ && windBuiltFor_ == now) return;
+  // The garden's own plants alone, at the level on show, with wind data;
+  // their places come from the garden at each frame.
+  SceneRequest request;
+  request.garden = settings_.garden;
+  request.garden.scatters.clear();
+  request.garden.ground.size = 0;
+  request.textureDir = textureDir_;
+  request.wind = true;
+  GardenScene scene;
+  std::string error;
+  {
+    GardenSetAside aside;
+    ScopedGLCapture capture;
+    error = BuildSceneInCapture(request, scene);
+  }
+  windView_.reset();
+  if (!error.empty()) {
+    message_ = "the plants stand still: " + error;
+    windBuiltFor_ = {-1, -1};
+    return;
+  }
+  windView_ = std::make_unique<WindView>(std::move(scene));
+  windBuiltFor_ = now;
+}
+
+bool Studio::AdvanceWind(double seconds) {
+  if (!windView_ || !windRunning_ || !(seconds > 0)) return false;
+  // Held below a day: past that a float's steps grow coarse enough to show.
+  windTime_ = static_cast<float>(std::fmod(double(windTime_) + seconds, 86'400.0));
+  return true;
 }
 
 void Studio::UpdateForest() {
@@ -116,6 +160,7 @@ std::string Studio::Start(const Garden& garden, const std::string& path) {
   buildMs_ = MsSince(build);
   message_ = error;
   UpdateForest();
+  UpdateWind();
   if (!error.empty()) message_ = error;
   saved_ = settings_.garden;
   history_.Reset(settings_);
@@ -165,6 +210,7 @@ bool Studio::Apply(const StudioSettings& next) {
     }
     measureMs_ = buildMs_ = 0;
     message_.clear();
+    UpdateWind();  // the wind turned on or off needs its meshes made or dropped
     Changed(start);
     return true;
   }
@@ -195,6 +241,7 @@ bool Studio::Apply(const StudioSettings& next) {
   figures_ = std::move(figures);
   message_.clear();
   UpdateForest();
+  UpdateWind();
   buildMs_ = MsSince(build);
   measureMs_ = measured;
   Changed(start);
@@ -220,8 +267,9 @@ void Studio::Draw(int width, int height, bool scatterAreas) const {
   drawnWidth_ = Width;
   drawnHeight_ = Height;
   camera_.Apply();
-  DrawScene(settings_, grown_, camera_.pan, camera_.shift, forest_ == nullptr);
+  DrawScene(settings_, grown_, camera_.pan, camera_.shift, forest_ == nullptr, windView_ == nullptr);
   if (forest_) forest_->Draw();
+  if (windView_) windView_->Draw(settings_.garden.plants, *settings_.garden.wind, windTime_);
   if (selected_) DrawSelection(settings_, *selected_);
   if (scatterAreas) DrawScatterAreas(settings_);
 }

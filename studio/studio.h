@@ -23,6 +23,7 @@
 #include "studio/settings.h"
 
 class ForestView;
+class WindView;
 
 class Studio {
  public:
@@ -67,6 +68,18 @@ class Studio {
   const std::string& Message() const { return message_; }
   // Whether the scattered plants on show are drawn as a forest.
   bool DrawsForest() const { return forest_ != nullptr; }
+
+  // --- The wind. When the garden has a wind of some strength and the scene
+  // is the whole garden, its own plants sway in it: they are drawn from
+  // their meshes moved to the wind's time (the scattered plants stay
+  // still). The time runs while the studio draws, unless paused.
+  bool Windy() const { return windView_ != nullptr; }
+  // Moves the wind's time on by `seconds` when it runs; true when that
+  // changes the picture.
+  bool AdvanceWind(double seconds);
+  float WindTime() const { return windTime_; }
+  bool WindRunning() const { return windRunning_; }
+  void SetWindRunning(bool running) { windRunning_ = running; }
   // The triangles the budget holds a scene to: what its figures count,
   // less the scattered plants' when they are drawn as a forest (each at
   // the level its size asks for, far lighter than its list).
@@ -159,6 +172,9 @@ class Studio {
   // one it does not have (their meshes built through the capture, the
   // garden on show set aside), or drops it when the scene needs none.
   void UpdateForest();
+  // Builds the swaying plants' meshes when the wind needs ones it does not
+  // have (the plants grown again, another level), or drops them.
+  void UpdateWind();
   // A change applied, that came at `when`.
   void Changed(std::chrono::steady_clock::time_point when);
 
@@ -169,6 +185,10 @@ class Studio {
   GrownGarden grown_;         // the lists on show
   std::unique_ptr<ForestView> forest_;          // the scattered plants, when drawn as a forest
   std::vector<GardenScatter> forestScatters_;  // the scatters forest_ was built from
+  std::unique_ptr<WindView> windView_;  // the garden's own plants with wind data, while windy
+  std::pair<int, std::int32_t> windBuiltFor_{-1, -1};  // regrowths_ and the level windView_ was built at
+  float windTime_ = 0;
+  bool windRunning_ = true;
   GardenFigures figures_;
   std::string message_;
   double measureMs_ = 0, buildMs_ = 0;

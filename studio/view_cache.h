@@ -19,6 +19,7 @@ struct ViewKey {
   Camera camera;
   int width = 0, height = 0;
   bool scatterAreas = false;  // their outlines drawn
+  float windTime = 0;         // the wind's moment (Studio::WindTime)
   bool operator==(const ViewKey&) const = default;
 };
 

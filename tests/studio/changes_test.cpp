@@ -141,6 +141,68 @@ TEST_F(StudioTest, ManyScatteredPlantsAreDrawnAsAForest) {
   EXPECT_FALSE(studio->DrawsForest());
 }
 
+// The wind: with a strength, the garden's own plants are drawn from their
+// meshes moved to the wind's time (none of their lists called), which runs
+// on unless paused; strength 0, no wind, or one plant on show draw the
+// still lists. Moving a plant while it sways keeps its meshes.
+TEST_F(StudioTest, TheWindSwaysTheGardensOwnPlants) {
+  EXPECT_FALSE(studio->Windy());
+  ASSERT_TRUE(Change([](StudioSettings& s) { s.garden.wind = GardenWind{}; }));
+  ASSERT_TRUE(studio->Windy()) << studio->Message();
+  std::set<GLuint> own;
+  for (const GrownPlant& p : studio->Grown().plants) own.insert(p.list);
+  const auto frame = [&] {
+    SetCaptureLogging(true);
+    ClearCaptureLog();
+    studio->Draw(800, 600);
+    std::size_t arrays = 0, lists = 0;
+    for (const CapturedCall& c : CaptureLog()) {
+      arrays += std::string(c.name) == "glDrawElements";
+      lists += std::string(c.name) == "glCallList" && c.list == 0 && own.count(static_cast<GLuint>(c.arg(0)));
+    }
+    SetCaptureLogging(false);
+    ClearCaptureLog();
+    return std::pair{arrays, lists};
+  };
+  const auto [arrays, lists] = frame();
+  EXPECT_GT(arrays, 0u);
+  EXPECT_EQ(lists, 0u);
+
+  EXPECT_TRUE(studio->AdvanceWind(0.5));
+  EXPECT_FLOAT_EQ(studio->WindTime(), 0.5f);
+  studio->SetWindRunning(false);
+  EXPECT_FALSE(studio->AdvanceWind(0.5));
+  EXPECT_FLOAT_EQ(studio->WindTime(), 0.5f);
+  studio->SetWindRunning(true);
+
+  const int regrowths = studio->Regrowths();
+  ASSERT_TRUE(Change([](StudioSettings& s) { s.garden.plants[0].position[0] += 1; }));
+  EXPECT_TRUE(studio->Windy());
+  EXPECT_EQ(studio->Regrowths(), regrowths);
+
+  const struct {
+    const char* what;
+    std::function<void(StudioSettings&)> edit;
+    bool windy;
+  } steps[] = {
+      {"strength 0", [](StudioSettings& s) { s.garden.wind->strength = 0; }, false},
+      {"a gale", [](StudioSettings& s) { s.garden.wind->strength = 2; }, true},
+      {"one plant on show", [](StudioSettings& s) { s.plant = 2; }, false},
+      {"the whole garden again", [](StudioSettings& s) { s.plant = kWholeGarden; }, true},
+      {"no wind", [](StudioSettings& s) { s.garden.wind.reset(); }, false},
+  };
+  for (const auto& step : steps) {
+    SCOPED_TRACE(step.what);
+    ASSERT_TRUE(Change(step.edit));
+    EXPECT_EQ(studio->Windy(), step.windy);
+    if (!step.windy) {
+      own.clear();
+      for (const GrownPlant& p : studio->Grown().plants) own.insert(p.list);
+      EXPECT_EQ(frame().first, 0u);
+    }
+  }
+}
+
 // A script of changes from the demo's garden; after each, the garden on
 // show is the export tool's for the same settings.
 TEST_F(StudioTest, EachKindOfChangeRebuildsWhatItShould) {
