@@ -382,15 +382,17 @@ int main(int argc, char** argv) {
         mouse.Handle(e, studio, panel, pointer.x >= gardenWidth || modal || ImGui::IsAnyItemActive(), gardenWidth,
                      height);
         // Dear ImGui 1.86 keeps the state of buttons and keys, not their
-        // events: a press and its release in one frame would be lost. Each
-        // button press or release, wheel step and key that types nothing
-        // (Return, Backspace, arrows, a shortcut) gets a frame of its own;
-        // the rest of the queue waits for the next one. Typed text is queued
-        // by Dear ImGui and needs no frame.
-        const bool typesText = e.type == SDL_KEYDOWN && e.key.keysym.sym >= 32 && e.key.keysym.sym < 127 &&
+        // events: a press and its release in one frame would be lost, and so
+        // would a release and the next press (Backspace typed twice fast).
+        // Each button press or release, wheel step, and press or release of
+        // a key that types nothing (Return, Backspace, arrows, a shortcut)
+        // gets a frame of its own; the rest of the queue waits for the next
+        // one. Typed text is queued by Dear ImGui and needs no frame.
+        const bool key = e.type == SDL_KEYDOWN || e.type == SDL_KEYUP;
+        const bool typesText = key && e.key.keysym.sym >= 32 && e.key.keysym.sym < 127 &&
                                (e.key.keysym.mod & (KMOD_CTRL | KMOD_ALT | KMOD_GUI)) == 0;
         if (e.type == SDL_MOUSEBUTTONDOWN || e.type == SDL_MOUSEBUTTONUP || e.type == SDL_MOUSEWHEEL ||
-            (e.type == SDL_KEYDOWN && !typesText)) {
+            (key && !typesText)) {
           break;
         }
         // A pointer that moves with a press or a release waiting gets a frame
