@@ -49,28 +49,55 @@ std::array<float, 4> WindWeights(const std::array<float, 3>& position, const Win
   return {bend, sway, PivotPhase(source.pivot), flutter};
 }
 
-std::array<float, 3> WindDisplacement(const GardenWind& wind, float time, const WindPlace& place,
-                                      const std::array<float, 3>& position, const std::array<float, 4>& weights) {
+namespace {
+
+// What the formula takes from the wind, the time and the plant's place:
+// the same for every vertex of the plant.
+struct PlantMoment {
+  float dx = 0, dz = 0;  // the wind's way in the plant's own frame
+  float tau = 0;         // the time as the gust reaches the plant
+  float lean = 0;        // the trunk's and branches' lean
+  float toss = 0;        // s u, the branches' toss before its wave
+  float flick = 0;       // s (0.3 + 0.7 u), the leaves' flutter before its wave
+};
+
+PlantMoment MomentOf(const GardenWind& wind, float time, const WindPlace& place) {
+  PlantMoment m;
   const float theta = wind.direction * (std::numbers::pi_v<float> / 180);
   // The wind's way in the garden and in the plant's own frame.
   const std::array<float, 3> world{std::cos(theta), 0, -std::sin(theta)};
   const float local = (wind.direction - place.rotation) * (std::numbers::pi_v<float> / 180);
-  const float dx = std::cos(local), dz = -std::sin(local);
+  m.dx = std::cos(local);
+  m.dz = -std::sin(local);
   // A gust reaches a plant later the further downwind it stands.
   const float along = place.translation[0] * world[0] + place.translation[2] * world[2];
-  const float tau = time - along / kWindWaveSpeed;
+  m.tau = time - along / kWindWaveSpeed;
   const float f = wind.gustFrequency;
-  const float gust = 0.65f * std::sin(kTwoPi * f * tau) + 0.35f * std::sin(kTwoPi * 2.37f * f * tau + 1.3f);
+  const float gust = 0.65f * std::sin(kTwoPi * f * m.tau) + 0.35f * std::sin(kTwoPi * 2.37f * f * m.tau + 1.3f);
   const float s = wind.strength * Rise(time);
   const float u = wind.turbulence;
-  const float lean = s * (0.6f + 0.4f * gust);
+  m.lean = s * (0.6f + 0.4f * gust);
+  m.toss = s * u;
+  m.flick = s * (0.3f + 0.7f * u);
+  return m;
+}
+
+std::array<float, 3> Displacement(const PlantMoment& m, const std::array<float, 3>& position,
+                                  const std::array<float, 4>& weights) {
   const float phase = weights[2];
-  const float toss = s * u * std::sin(kTwoPi * (kWindBranchHz * tau + phase));
-  const float flick = s * (0.3f + 0.7f * u) *
-                      std::sin(kTwoPi * (kWindLeafHz * tau + phase + position[0] + position[1] + position[2]));
-  const float sideways = lean * (weights[0] + weights[1]);
+  const float toss = m.toss * std::sin(kTwoPi * (kWindBranchHz * m.tau + phase));
+  const float flick =
+      m.flick * std::sin(kTwoPi * (kWindLeafHz * m.tau + phase + position[0] + position[1] + position[2]));
+  const float sideways = m.lean * (weights[0] + weights[1]);
   const float up = toss * weights[1] + flick * weights[3];
-  return {dx * sideways, up, dz * sideways};
+  return {m.dx * sideways, up, m.dz * sideways};
+}
+
+}  // namespace
+
+std::array<float, 3> WindDisplacement(const GardenWind& wind, float time, const WindPlace& place,
+                                      const std::array<float, 3>& position, const std::array<float, 4>& weights) {
+  return Displacement(MomentOf(wind, time, place), position, weights);
 }
 
 float WindMaxDisplacement(const GardenWind& wind, const std::array<float, 4>& weights) {
@@ -82,8 +109,10 @@ std::vector<std::array<float, 3>> WindPositions(const MeshPart& part, const Gard
                                                 const WindPlace& place) {
   std::vector<std::array<float, 3>> out = part.positions;
   if (wind.strength == 0 || Rise(time) == 0 || part.windWeights.size() != out.size()) return out;
+  // What is the same for every vertex, once.
+  const PlantMoment moment = MomentOf(wind, time, place);
   for (std::size_t i = 0; i < out.size(); ++i) {
-    const std::array<float, 3> d = WindDisplacement(wind, time, place, out[i], part.windWeights[i]);
+    const std::array<float, 3> d = Displacement(moment, out[i], part.windWeights[i]);
     for (std::size_t c = 0; c < 3; ++c) out[i][c] += d[c];
   }
   return out;
