@@ -306,6 +306,12 @@ std::string CheckSceneRequest(const SceneRequest& request) {
   return {};
 }
 
+namespace {
+// Builds the scene in the GL capture already in the dispatch table, with
+// the garden's state fresh.
+std::string BuildSceneInCapture(const SceneRequest& request, GardenScene& scene);
+}  // namespace
+
 std::string BuildGardenScene(const SceneRequest& request, GardenScene& scene) {
   if (std::string e = CheckSceneRequest(request); !e.empty()) return e;
 
@@ -318,8 +324,16 @@ std::string BuildGardenScene(const SceneRequest& request, GardenScene& scene) {
   return BuildSceneInCapture(request, scene);
 }
 
-std::string BuildSceneInCapture(const SceneRequest& request, GardenScene& scene) {
+std::string BuildSceneSetAside(const SceneRequest& request, GardenScene& scene) {
   if (std::string e = CheckSceneRequest(request); !e.empty()) return e;
+  GardenSetAside aside;
+  ScopedGLCapture capture;
+  return BuildSceneInCapture(request, scene);
+}
+
+namespace {
+
+std::string BuildSceneInCapture(const SceneRequest& request, GardenScene& scene) {
   scene = GardenScene{};
   scene.garden = request.garden;
   const Garden& garden = request.garden;
@@ -454,6 +468,8 @@ std::string BuildSceneInCapture(const SceneRequest& request, GardenScene& scene)
   }
   return {};
 }
+
+}  // namespace
 
 std::uint64_t SceneVertexCount(const GardenScene& scene) {
   std::uint64_t n = 0;

@@ -108,11 +108,11 @@ std::string CheckSceneRequest(const SceneRequest& request);
 // an empty string or a one-line error; `scene` is filled on success.
 std::string BuildGardenScene(const SceneRequest& request, GardenScene& scene);
 
-// The same in the GL capture already in the dispatch table, with the
-// garden's state fresh: for a program that keeps a garden of its own in its
-// context (the studio), inside a GardenSetAside and a ScopedGLCapture
-// (app/setup.h), which leave its garden, its GL and its window as they were.
-std::string BuildSceneInCapture(const SceneRequest& request, GardenScene& scene);
+// The same for a program that keeps a garden of its own (the studio): the
+// scene is built in a fresh GL capture with the garden in use set aside
+// (GardenSetAside, ScopedGLCapture), and its garden, its GL and its window
+// are left as they were.
+std::string BuildSceneSetAside(const SceneRequest& request, GardenScene& scene);
 
 // The same triangles as what the capture emitted since its last clear,
 // restricted to primitives [first, last), added to `parts` by material;

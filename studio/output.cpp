@@ -3,12 +3,10 @@
 #include <cctype>
 #include <filesystem>
 
-#include "app/setup.h"
 #include "export/scene.h"
 #include "export/scene_files.h"
 #include "export/snapshot.h"
 #include "export/staged_files.h"
-#include "render/glcapture.h"
 #include "textures/image_write.h"
 
 std::string ExportScene(const StudioSettings& settings, const std::string& textureDir, const std::string& path,
@@ -25,13 +23,7 @@ std::string ExportScene(const StudioSettings& settings, const std::string& textu
   request.allLevels = allLevels;
 
   GardenScene scene;
-  std::string error;
-  {
-    GardenSetAside aside;
-    ScopedGLCapture capture;
-    error = BuildGardenScene(request, scene);
-  }
-  if (!error.empty()) return error;
+  if (std::string e = BuildSceneSetAside(request, scene); !e.empty()) return e;
   return WriteSceneFiles(scene, path);
 }
 

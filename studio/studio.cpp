@@ -14,7 +14,6 @@
 #include "export/scene.h"
 #include "forest/forest_view.h"
 #include "plants/detail.h"
-#include "render/glcapture.h"
 #include "render/glstate.h"
 #include "studio/output.h"
 #include "studio/wind_view.h"
@@ -70,12 +69,7 @@ void Studio::UpdateWind() {
   request.textureDir = textureDir_;
   request.wind = true;
   GardenScene scene;
-  std::string error;
-  {
-    GardenSetAside aside;
-    ScopedGLCapture capture;
-    error = BuildSceneInCapture(request, scene);
-  }
+  const std::string error = BuildSceneSetAside(request, scene);
   windView_.reset();
   if (!error.empty()) {
     message_ = "the plants stand still: " + error;
@@ -112,12 +106,7 @@ void Studio::UpdateForest() {
   request.textureDir = textureDir_;
   request.allLevels = true;
   GardenScene scene;
-  std::string error;
-  {
-    GardenSetAside aside;
-    ScopedGLCapture capture;
-    error = BuildSceneInCapture(request, scene);
-  }
+  const std::string error = BuildSceneSetAside(request, scene);
   forest_.reset();
   forestScatters_.clear();
   if (!error.empty()) {
