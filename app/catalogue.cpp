@@ -1,5 +1,7 @@
 #include "app/catalogue.h"
 
+#include <filesystem>
+
 #include "app/frame.h"
 #include "app/garden.h"
 #include "app/grow.h"
@@ -10,22 +12,23 @@
 #include "textures/tga_texture.h"
 
 void OpenGL_Texture() {
-  TextureLoadID("gras.bmp", 0);
-  TextureLoadID("corteccia01.bmp", 1);
-  TextureLoadID("corteccia02.bmp", 2);
-  TextureLoadID("corteccia00.bmp", 3);
-  TextureLoadID("corteccia03.bmp", 4);
-  TextureLoadID("FustoVerde00.bmp", 5);
+  for (const CatalogueTexture& t : kCatalogueTextures) {
+    if (t.tga) {
+      TextureLoadTGAID(t.file, t.slot);
+    } else {
+      TextureLoadID(t.file, t.slot);
+    }
+  }
+}
 
-  TextureLoadTGAID("fico01.tga", 0);
-  TextureLoadTGAID("foglie00.tga", 1);
-  TextureLoadTGAID("palma01.tga", 2);
-  TextureLoadTGAID("pino.tga", 3);
-  TextureLoadTGAID("banano.tga", 4);
-  TextureLoadTGAID("erba01.tga", 5);
-  TextureLoadTGAID("erba00.tga", 6);
-  TextureLoadTGAID("erba02.tga", 7);
-  TextureLoadTGAID("graminacea00b.tga", 8);
+std::string MissingTextureFiles(const std::string& folder) {
+  std::string missing;
+  for (const CatalogueTexture& t : kCatalogueTextures) {
+    std::error_code ec;
+    if (std::filesystem::is_regular_file(std::filesystem::path(folder) / t.file, ec)) continue;
+    missing += (missing.empty() ? "" : ", ") + std::string(t.file);
+  }
+  return missing.empty() ? missing : "texture files missing in '" + folder + "': " + missing;
 }
 
 void MatFico() { TextureSelectID(1); }

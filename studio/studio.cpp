@@ -123,15 +123,7 @@ std::string Studio::Start(const Garden& garden, const std::string& path) {
   ResetGardenPlants();
   SetUpGardenGL();
   std::string error = InFolder(textureDir_, OpenGL_Texture);
-  // A missing TGA file leaves its slot (the catalogue loads slots 0..8)
-  // without a texture; a missing BMP file gets a name without an image,
-  // which gras.bmp stands for here.
-  constexpr std::ptrdiff_t kCatalogueTgaSlots = 9;
-  const bool tgaMissing = std::any_of(TextureTGA2.begin(), TextureTGA2.begin() + kCatalogueTgaSlots,
-                                      [](const TGATexture& t) { return t.TexID == 0; });
-  if (error.empty() && (tgaMissing || !std::filesystem::exists(std::filesystem::path(textureDir_) / "gras.bmp"))) {
-    error = "texture files missing in '" + textureDir_ + "'";
-  }
+  if (error.empty()) error = MissingTextureFiles(textureDir_);
   started_ = true;
 
   settings_ = grownWith_ = StudioSettings{};

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "app/catalogue.h"
 #include "export/numbers.h"
 #include "export/scene.h"
 #include "export/snapshot.h"
@@ -88,6 +89,11 @@ int main(int argc, char** argv) {
   request.textureDir = TextureDirOf(options);
   if (std::error_code ec; !std::filesystem::is_directory(request.textureDir, ec)) {
     return ToolFailure(app, "texture folder '" + request.textureDir + "' not found", kExitBadInput);
+  }
+  // A garden drawn without its textures would be white: refused, as the
+  // export refuses it.
+  if (std::string e = MissingTextureFiles(request.textureDir); !e.empty()) {
+    return ToolFailure(app, e, kExitBadInput);
   }
 
   {

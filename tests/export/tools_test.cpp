@@ -94,6 +94,7 @@ TEST(ExportTools, SnapshotRejectsBadOptionsAndWritesNothing) {
       {"--seed x {dir}/a.png", "--seed: 'x' is not a whole number"},
       {"--lod 5 {dir}/a.png", "--lod: 5 is not 0..2"},
       {"--textures {dir}/nowhere {dir}/a.png", "texture folder '{dir}/nowhere' not found"},
+      {"--textures {dir} {dir}/a.png", "texture files missing in '{dir}': gras.bmp, corteccia01.bmp,"},
       {"--plant Quercia {dir}/a.png", "--plant: no plant 'Quercia' in the garden (Cespuglio, Fico,"},
       {"--plant {dir}/a.png", "no output path"},
       {"--zoom 2 {dir}/a.png", "unknown option '--zoom'"},
