@@ -1,5 +1,6 @@
 #include "export/snapshot.h"
 
+#include <cmath>
 #include <cstdlib>
 #include <stdexcept>
 
@@ -14,6 +15,7 @@
 #include "platform/headless.h"
 #include "render/gl.h"
 #include "render/glbind.h"
+#include "render/glcapture.h"
 #include "render/glstate.h"
 #include "render/random.h"
 #include "textures/bmp_texture.h"
@@ -101,4 +103,27 @@ std::string RenderSnapshot(const SnapshotRequest& request, RgbaImage& image) {
   SetThrowErrorHook(nullptr);
   UnbindGL();
   return error;
+}
+
+SnapshotCamera SnapshotCameraOf(const SnapshotRequest& request) {
+  UseHeadlessPlatform(request.width, request.height);
+  InstallGLCapture();
+  SetCaptureLogging(false);
+  ResetGardenState();
+  Width = request.width;
+  Height = request.height;
+  SetUpGardenGL();
+  XRot = request.xrot;
+  YRot = request.yrot;
+  Depth = request.depth;
+  DrawGardenView();
+  SnapshotCamera camera;
+  glGetFloatv(GL_MODELVIEW_MATRIX, camera.view.data());
+  glGetFloatv(GL_PROJECTION_MATRIX, camera.projection.data());
+  // The perspective's terms, read back from its matrix.
+  const std::array<float, 16>& p = camera.projection;
+  camera.fovY = static_cast<float>(2.0 * std::atan(1.0 / p[5]) * 180.0 / 3.14159265358979323846);
+  camera.nearPlane = p[14] / (p[10] - 1);
+  camera.farPlane = p[14] / (p[10] + 1);
+  return camera;
 }

@@ -6,6 +6,7 @@
 // and without the ground: the plant garden_export --plant writes.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -33,6 +34,19 @@ struct SnapshotRequest {
 // Renders the frame into `image` (opaque RGBA, top row first). Returns an
 // empty string or a one-line error (also for an unknown plant).
 std::string RenderSnapshot(const SnapshotRequest& request, RgbaImage& image);
+
+// The camera of a snapshot with the request's size and angles: the
+// view (garden to eye) and projection matrices the frame draws with,
+// column-major as GL keeps them, and the perspective's terms. Worked out
+// through the GL capture; nothing is drawn.
+struct SnapshotCamera {
+  std::array<float, 16> view{};
+  std::array<float, 16> projection{};
+  float fovY = 0;  // degrees, vertical
+  float nearPlane = 0;
+  float farPlane = 0;
+};
+SnapshotCamera SnapshotCameraOf(const SnapshotRequest& request);
 
 // Reads the colour buffer of the current context (the back buffer after a
 // frame was drawn) as an opaque RGBA image, top row first.

@@ -15,6 +15,7 @@ packages=(
   strace dpkg-dev lintian desktop-file-utils file
   chromium
   blender python3-numpy
+  python3-dev pybind11-dev python3-pybind11 python3-pytest
 )
 
 missing=()

@@ -1,0 +1,16 @@
+// The garden report: a garden grown through the GL capture (no window, no
+// GL library, no texture files needed) and measured, as JSON: what each
+// plant's generator consumed and emitted, and one whole frame of the
+// garden. garden_report prints it; the Python module returns it as a dict.
+#pragma once
+
+#include <string>
+
+#include "app/garden.h"
+
+// The report of a valid garden (ValidateGarden) at its level of detail:
+// grown at level 0, where the draws are counted, then recorded at
+// garden.lod, with each plant's and the frame's share of level 0's
+// triangles. `pretty` indents the JSON. Installs the headless desktop
+// layer and the GL capture.
+std::string GardenReport(const Garden& garden, bool pretty = false);
