@@ -67,6 +67,19 @@ if command -v node >/dev/null && [ -d "$modules/gltf-validator" ]; then
   NODE_PATH="$modules" node "$(dirname "$0")/../export/validate_gltf.js" "$work/garden.glb" || fail "glTF validator"
 fi
 
+# The Python module from the prefix, by the python3 the build was made for:
+# it finds the installed textures by itself.
+python=${GARDEN_PYTHON:-/usr/bin/python3}
+if ls "$prefix"/lib/python3*/dist-packages/garden.*.so >/dev/null 2>&1; then
+  (cd "$work/elsewhere" && PYTHONPATH=$(echo "$prefix"/lib/python3*/dist-packages) "$python" -c "
+import garden
+assert garden.texture_folder() == '$prefix/share/garden', garden.texture_folder()
+garden.export(garden.load('$prefix/share/garden/gardens/demo.garden'), 'py.glb')
+") || fail "the installed Python module"
+  cmp -s "$work/elsewhere/py.glb" "$work/demo.glb" || fail "the Python module's export differs from garden_export's"
+  python_module=yes
+fi
+
 # The package: its files under /usr, its computed dependencies, lintian.
 cpack --config "$build/CPackConfig.cmake" -B "$work/pkg" >/dev/null || fail "cpack"
 deb=$(ls "$work"/pkg/garden_*.deb 2>/dev/null | head -n1)
@@ -77,6 +90,9 @@ for f in ./usr/bin/garden ./usr/lib/garden/garden ./usr/share/garden/gras.bmp \
     ./usr/share/doc/garden/copyright ./usr/share/doc/garden/changelog.gz; do
   grep -qx "$f" "$work/files" || fail "$f is not in the package"
 done
+if [ -n "${python_module:-}" ]; then
+  grep -q '^./usr/lib/python3/dist-packages/garden\.cpython-.*\.so$' "$work/files" || fail "the Python module is not in the package"
+fi
 depends=$(dpkg-deb -f "$deb" Depends)
 for d in libsdl2 libpng libgl1 libglu1-mesa libc6; do
   case "$depends" in *"$d"*) ;; *) fail "Depends lacks $d: $depends" ;; esac
