@@ -466,6 +466,26 @@ int BenchForest(int frames, bool json) {
     SetOverviewView(groundSize, double(kWidth) / kHeight);
     overview = forest->Draw();
   });
+  // Instanced drawing against one draw a plant, in alternation: by size at
+  // the start view, and with the whole forest in view.
+  const bool instanced = forest->Instanced();
+  double loopMs = 0, instancedMs = 0, overviewLoopMs = 0, overviewInstancedMs = 0;
+  ForestView::FrameStats loopStats, overviewLoop;
+  const auto drawWhole = [&](ForestView::FrameStats* stats) {
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    SetOverviewView(groundSize, double(kWidth) / kHeight);
+    const ForestView::FrameStats s = forest->Draw();
+    if (stats) *stats = s;
+  };
+  if (instanced) {
+    SetUpGardenGL();
+    std::tie(loopMs, instancedMs) = FrameMedians(
+        frames, [&] { forest->SetInstancing(false); drawForest(-1, &loopStats); },
+        [&] { forest->SetInstancing(true); drawForest(-1, nullptr); });
+    std::tie(overviewLoopMs, overviewInstancedMs) = FrameMedians(
+        frames, [&] { forest->SetInstancing(false); drawWhole(&overviewLoop); },
+        [&] { forest->SetInstancing(true); drawWhole(nullptr); });
+  }
   SetUpGardenGL();
   const double peakMb = static_cast<double>(PeakResidentBytes()) / 1e6;
   forest.reset();
@@ -480,12 +500,16 @@ int BenchForest(int frames, bool json) {
         "\"triangles\": %llu, \"cards\": %zu, \"bake_ms\": %.1f, \"cards_from_cache_ms\": %.1f, "
         "\"overview_frame_ms\": %.2f, "
         "\"demo_frame_ms_beside_overview\": %.2f, \"overview_levels\": [%zu, %zu, %zu, %zu], "
-        "\"overview_draws\": %zu, \"overview_triangles\": %llu, \"peak_memory_mb\": %.1f}\n",
+        "\"overview_draws\": %zu, \"overview_triangles\": %llu, \"peak_memory_mb\": %.1f, \"instanced\": %s, "
+        "\"one_draw_a_plant_frame_ms\": %.2f, \"instanced_frame_ms\": %.2f, \"one_draw_a_plant_draws\": %zu, "
+        "\"overview_one_draw_a_plant_frame_ms\": %.2f, \"overview_instanced_frame_ms\": %.2f, "
+        "\"overview_one_draw_a_plant_draws\": %zu}\n",
         plants, shapes, buildMs, uploadMs, level0Ms, level2Ms, listMs, bySizeMs, demoMs, bySizeAgainMs, bySize.draws,
         bySize.plants, bySize.atLevel[0], bySize.atLevel[1], bySize.atLevel[2],
         static_cast<unsigned long long>(bySize.triangles), bySize.atLevel[kCardLevel], bakeMs, cachedMs, overviewMs,
         demoAgainMs, overview.atLevel[0], overview.atLevel[1], overview.atLevel[2], overview.atLevel[kCardLevel],
-        overview.draws, static_cast<unsigned long long>(overview.triangles), peakMb);
+        overview.draws, static_cast<unsigned long long>(overview.triangles), peakMb, instanced ? "true" : "false",
+        loopMs, instancedMs, loopStats.draws, overviewLoopMs, overviewInstancedMs, overviewLoop.draws);
   } else {
     std::printf("%zu plants of %zu shapes: meshes of every level built in %.1f ms, uploaded in %.1f ms, cards baked "
                 "in %.1f ms (%.1f ms from the card cache)\n", plants, shapes, buildMs, uploadMs, bakeMs, cachedMs);
@@ -505,6 +529,14 @@ int BenchForest(int frames, bool json) {
                 "%zu/%zu/%zu and %zu cards, %llu triangles\n", overviewMs, demoAgainMs, overviewMs / demoAgainMs,
                 overview.draws, overview.atLevel[0], overview.atLevel[1], overview.atLevel[2],
                 overview.atLevel[kCardLevel], static_cast<unsigned long long>(overview.triangles));
+    if (instanced) {
+      std::printf("  instanced, by size %.2f ms against one draw a plant %.2f ms (%.3f; %zu draws against %zu); the "
+                  "whole forest %.2f ms against %.2f ms (%.3f; %zu draws against %zu)\n", instancedMs, loopMs,
+                  instancedMs / loopMs, bySize.draws, loopStats.draws, overviewInstancedMs, overviewLoopMs,
+                  overviewInstancedMs / overviewLoopMs, overview.draws, overviewLoop.draws);
+    } else {
+      std::printf("  this GL draws one plant a call (no instancing)\n");
+    }
   }
   return 0;
 }

@@ -163,6 +163,7 @@ ForestView::ForestView(const GardenScene& scene, bool cards) {
   glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
   levels_.assign(plants_.size(), -1);
   if (cards && GLDispatch.glGenFramebuffers && GLDispatch.glCheckFramebufferStatus) BakeCards(shapes, scene.textures);
+  instanced_ = std::make_unique<InstancedDraw>();
   if (cards_.empty()) {
     for (Plant& plant : plants_) plant.card = SIZE_MAX;
   }
@@ -375,7 +376,10 @@ void ForestView::DrawCards(const std::vector<std::vector<std::size_t>>& plantsBy
   glPopAttrib();
 }
 
+bool ForestView::Instanced() const { return instancing_ && instanced_ && instanced_->Available(); }
+
 ForestView::~ForestView() {
+  instanced_.reset();
   if (!buffers_.empty()) glDeleteBuffers(static_cast<GLsizei>(buffers_.size()), buffers_.data());
   if (!textures_.empty()) glDeleteTextures(static_cast<GLsizei>(textures_.size()), textures_.data());
 }
@@ -464,31 +468,71 @@ ForestView::FrameStats ForestView::Draw(std::int32_t fixedLevel) {
     }
   }
 
+  for (std::vector<Item>& items : byMaterial) {
+    std::stable_sort(items.begin(), items.end(),
+                     [](const Item& a, const Item& b) { return std::tie(a.mesh, a.batch) < std::tie(b.mesh, b.batch); });
+  }
   glEnableClientState(GL_VERTEX_ARRAY);
   glEnableClientState(GL_NORMAL_ARRAY);
   glEnableClientState(GL_TEXTURE_COORD_ARRAY);
-  for (std::size_t k = 0; k < materials.size(); ++k) {
-    ++stats.stateChanges;
-    SetSceneMaterial(materials[k]);
-    std::vector<Item>& items = byMaterial[k];
-    std::stable_sort(items.begin(), items.end(),
-                     [](const Item& a, const Item& b) { return std::tie(a.mesh, a.batch) < std::tie(b.mesh, b.batch); });
-    const Batch* bound = nullptr;
-    for (const Item& item : items) {
-      const Batch& batch = meshes_[item.mesh][item.batch];
-      if (&batch != bound) {
-        BindVertices(batch.vertices, batch.indices);
-        bound = &batch;
+  if (Instanced()) {
+    // Each run of one batch within a material is one draw of its instances.
+    struct Group {
+      std::size_t material;
+      const Batch* batch;
+      std::size_t first, count;
+    };
+    std::vector<InstancedDraw::Instance> instances;
+    std::vector<Group> groups;
+    for (std::size_t k = 0; k < materials.size(); ++k) {
+      for (const Item& item : byMaterial[k]) {
+        const Batch& batch = meshes_[item.mesh][item.batch];
+        if (groups.empty() || groups.back().batch != &batch || groups.back().material != k) {
+          groups.push_back({k, &batch, instances.size(), 0});
+        }
+        const Plant& plant = plants_[item.plant];
+        instances.push_back({plant.translation[0], plant.translation[1], plant.translation[2],
+                             static_cast<float>(plant.rotation * kPi / 180), plant.scale});
+        ++groups.back().count;
+        stats.triangles += static_cast<std::uint64_t>(batch.count / 3);
       }
-      const Plant& plant = plants_[item.plant];
-      glPushMatrix();
-      glTranslatef(plant.translation[0], plant.translation[1], plant.translation[2]);
-      if (plant.rotation != 0) glRotatef(plant.rotation, 0, 1, 0);
-      if (plant.scale != 1) glScalef(plant.scale, plant.scale, plant.scale);
-      glDrawElements(GL_TRIANGLES, batch.count, GL_UNSIGNED_INT, nullptr);
-      glPopMatrix();
+    }
+    instanced_->Begin(instances);
+    std::size_t material = SIZE_MAX;
+    for (const Group& group : groups) {
+      if (group.material != material) {
+        material = group.material;
+        ++stats.stateChanges;
+        const SceneMaterial& m = materials[material];
+        SetSceneMaterial(m);
+        instanced_->SetMaterial(m.texture != 0, m.twoSide);
+      }
+      BindVertices(group.batch->vertices, group.batch->indices);
+      instanced_->Draw(group.batch->count, group.first, group.count);
       ++stats.draws;
-      stats.triangles += static_cast<std::uint64_t>(batch.count / 3);
+    }
+    instanced_->End();
+  } else {
+    for (std::size_t k = 0; k < materials.size(); ++k) {
+      ++stats.stateChanges;
+      SetSceneMaterial(materials[k]);
+      const Batch* bound = nullptr;
+      for (const Item& item : byMaterial[k]) {
+        const Batch& batch = meshes_[item.mesh][item.batch];
+        if (&batch != bound) {
+          BindVertices(batch.vertices, batch.indices);
+          bound = &batch;
+        }
+        const Plant& plant = plants_[item.plant];
+        glPushMatrix();
+        glTranslatef(plant.translation[0], plant.translation[1], plant.translation[2]);
+        if (plant.rotation != 0) glRotatef(plant.rotation, 0, 1, 0);
+        if (plant.scale != 1) glScalef(plant.scale, plant.scale, plant.scale);
+        glDrawElements(GL_TRIANGLES, batch.count, GL_UNSIGNED_INT, nullptr);
+        glPopMatrix();
+        ++stats.draws;
+        stats.triangles += static_cast<std::uint64_t>(batch.count / 3);
+      }
     }
   }
   glBindBuffer(GL_ARRAY_BUFFER, 0);

@@ -15,10 +15,12 @@
 #include <array>
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <vector>
 
 #include "export/scene.h"
 #include "forest/impostor.h"
+#include "forest/instanced_draw.h"
 #include "plants/detail.h"
 #include "render/gl.h"
 
@@ -46,7 +48,7 @@ class ForestView {
     std::size_t plants = 0;  // drawn
     std::size_t culled = 0;  // out of the view
     std::array<std::size_t, kForestLevels> atLevel{};  // the last: cards
-    std::size_t draws = 0;          // glDrawElements calls
+    std::size_t draws = 0;          // draw calls (one per plant and batch, or per shape and batch instanced)
     std::size_t stateChanges = 0;   // materials set
     std::uint64_t triangles = 0;
   };
@@ -62,6 +64,12 @@ class ForestView {
   // The level each plant was drawn at in the last frame (-1: not drawn),
   // in the scene's order.
   const std::vector<std::int32_t>& Levels() const { return levels_; }
+
+  // Whether the plants of one shape are drawn in one call each frame
+  // (forest/instanced_draw.h: where the driver can), rather than one call
+  // a plant; on by default. The picture is the same.
+  void SetInstancing(bool on) { instancing_ = on; }
+  bool Instanced() const;
 
   // Whether far plants are drawn as cards.
   bool HasCards() const { return !cards_.empty(); }
@@ -108,6 +116,8 @@ class ForestView {
   std::vector<GLuint> textures_;
   std::vector<GLuint> buffers_;
   std::vector<std::int32_t> levels_;
+  std::unique_ptr<InstancedDraw> instanced_;
+  bool instancing_ = true;
 };
 
 // A view of the whole of a garden whose ground is `groundSize` wide:

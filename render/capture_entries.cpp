@@ -385,6 +385,63 @@ GLenum glCheckFramebufferStatus(GLenum target) {
 // The capture keeps level 0 of a texture only.
 void glGenerateMipmap(GLenum target) { Immediate(Op::glGenerateMipmap, target); }
 
+// Shaders and instanced drawing: the capture reports GL 1.1, so nothing
+// asks for them; the calls are logged, compile and link fail, and an
+// instanced draw emits nothing.
+GLuint glCreateShader(GLenum type) {
+  Immediate(Op::glCreateShader, type);
+  return 0;
+}
+void glShaderSource(GLuint shader, GLsizei count, const GLchar* const*, const GLint*) {
+  Immediate(Op::glShaderSource, shader, count);
+}
+void glCompileShader(GLuint shader) { Immediate(Op::glCompileShader, shader); }
+void glGetShaderiv(GLuint shader, GLenum pname, GLint* params) {
+  Immediate(Op::glGetShaderiv, shader, pname);
+  if (params) *params = 0;
+}
+void glGetShaderInfoLog(GLuint shader, GLsizei bufSize, GLsizei* length, GLchar* infoLog) {
+  Immediate(Op::glGetShaderInfoLog, shader, bufSize);
+  if (length) *length = 0;
+  if (infoLog && bufSize > 0) *infoLog = '\0';
+}
+void glDeleteShader(GLuint shader) { Immediate(Op::glDeleteShader, shader); }
+GLuint glCreateProgram() {
+  Immediate(Op::glCreateProgram);
+  return 0;
+}
+void glAttachShader(GLuint program, GLuint shader) { Immediate(Op::glAttachShader, program, shader); }
+void glBindAttribLocation(GLuint program, GLuint index, const GLchar*) {
+  Immediate(Op::glBindAttribLocation, program, index);
+}
+void glLinkProgram(GLuint program) { Immediate(Op::glLinkProgram, program); }
+void glGetProgramiv(GLuint program, GLenum pname, GLint* params) {
+  Immediate(Op::glGetProgramiv, program, pname);
+  if (params) *params = 0;
+}
+void glGetProgramInfoLog(GLuint program, GLsizei bufSize, GLsizei* length, GLchar* infoLog) {
+  Immediate(Op::glGetProgramInfoLog, program, bufSize);
+  if (length) *length = 0;
+  if (infoLog && bufSize > 0) *infoLog = '\0';
+}
+void glDeleteProgram(GLuint program) { Immediate(Op::glDeleteProgram, program); }
+void glUseProgram(GLuint program) { Immediate(Op::glUseProgram, program); }
+GLint glGetUniformLocation(GLuint program, const GLchar*) {
+  Immediate(Op::glGetUniformLocation, program);
+  return -1;
+}
+void glUniform1i(GLint location, GLint v0) { Immediate(Op::glUniform1i, location, v0); }
+void glVertexAttribPointer(GLuint index, GLint size, GLenum type, GLboolean normalized, GLsizei stride,
+                           const GLvoid*) {
+  Immediate(Op::glVertexAttribPointer, index, size, type, normalized, stride);
+}
+void glEnableVertexAttribArray(GLuint index) { Immediate(Op::glEnableVertexAttribArray, index); }
+void glDisableVertexAttribArray(GLuint index) { Immediate(Op::glDisableVertexAttribArray, index); }
+void glVertexAttribDivisor(GLuint index, GLuint divisor) { Immediate(Op::glVertexAttribDivisor, index, divisor); }
+void glDrawElementsInstanced(GLenum mode, GLsizei count, GLenum type, const GLvoid*, GLsizei instancecount) {
+  Immediate(Op::glDrawElementsInstanced, mode, count, type, instancecount);
+}
+
 void gluPerspective(GLdouble fovy, GLdouble aspect, GLdouble zNear, GLdouble zFar) {
   Call(Op::gluPerspective, fovy, aspect, zNear, zFar);
 }

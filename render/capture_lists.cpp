@@ -286,6 +286,12 @@ void Execute(Op op, const double* a, int n, const std::vector<std::uint8_t>* ima
     case Op::glFramebufferTexture2D: case Op::glGenRenderbuffers: case Op::glDeleteRenderbuffers:
     case Op::glBindRenderbuffer: case Op::glRenderbufferStorage: case Op::glFramebufferRenderbuffer:
     case Op::glCheckFramebufferStatus: case Op::glGenerateMipmap:
+    case Op::glCreateShader: case Op::glShaderSource: case Op::glCompileShader: case Op::glGetShaderiv:
+    case Op::glGetShaderInfoLog: case Op::glDeleteShader: case Op::glCreateProgram: case Op::glAttachShader:
+    case Op::glBindAttribLocation: case Op::glLinkProgram: case Op::glGetProgramiv: case Op::glGetProgramInfoLog:
+    case Op::glDeleteProgram: case Op::glUseProgram: case Op::glGetUniformLocation: case Op::glUniform1i:
+    case Op::glVertexAttribPointer: case Op::glEnableVertexAttribArray: case Op::glDisableVertexAttribArray:
+    case Op::glVertexAttribDivisor: case Op::glDrawElementsInstanced:
     case Op::Count:
       return;
   }

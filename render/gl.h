@@ -24,6 +24,7 @@ using GLdouble = double;
 using GLclampd = double;
 using GLvoid = void;
 using GLsizeiptr = std::ptrdiff_t;
+using GLchar = char;
 
 // Boolean values
 constexpr GLboolean GL_FALSE = 0;
@@ -255,10 +256,18 @@ constexpr GLenum GL_DEPTH_ATTACHMENT = 0x8D00;
 constexpr GLenum GL_DEPTH_COMPONENT24 = 0x81A6;
 constexpr GLenum GL_FRAMEBUFFER_COMPLETE = 0x8CD5;
 constexpr GLenum GL_STATIC_DRAW = 0x88E4;
+constexpr GLenum GL_STREAM_DRAW = 0x88E0;
+
+// Shaders
+constexpr GLenum GL_FRAGMENT_SHADER = 0x8B30;
+constexpr GLenum GL_VERTEX_SHADER = 0x8B31;
+constexpr GLenum GL_COMPILE_STATUS = 0x8B81;
+constexpr GLenum GL_LINK_STATUS = 0x8B82;
+constexpr GLenum GL_VERTEX_PROGRAM_TWO_SIDE = 0x8643;
 
 // One pointer per entry point of render/gl_entries.inc, in its order. A null
 // pointer means the entry is not bound; only the entries the list marks
-// Optional (buffer and framebuffer objects) may stay null once bound.
+// Optional (buffer and framebuffer objects, shaders, instancing) may stay null once bound.
 struct GLDispatchTable {
 #define GARDEN_GL_ENTRY(ret, name, params, args, lib, need) ret(*name) params;
 #include "render/gl_entries.inc"

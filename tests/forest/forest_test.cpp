@@ -120,13 +120,16 @@ Agreement Compare(const RgbaImage& a, const RgbaImage& b) {
 
 // The snapshot of a garden, from its display lists or, with `level` set,
 // from a forest view of `scene` at that level (-1: by size).
+// `instancing` off draws one plant a call.
 RgbaImage Snapshot(const SnapshotRequest& base, const GardenScene* scene, std::int32_t level,
-                   ForestView::FrameStats* stats = nullptr) {
+                   ForestView::FrameStats* stats = nullptr, bool instancing = true, bool* instanced = nullptr) {
   SnapshotRequest request = base;
   request.textureDir = exporttest::RunFolder();
   if (scene) {
     request.drawContents = [&] {
       ForestView forest(*scene);
+      forest.SetInstancing(instancing);
+      if (instanced) *instanced = forest.Instanced();
       const ForestView::FrameStats s = forest.Draw(level);
       if (stats) *stats = s;
     };
@@ -210,6 +213,48 @@ TEST(ForestView, PlantsFarAwayTakeLighterLevels) {
               near.atLevel[0], near.atLevel[1], near.atLevel[2], far.atLevel[0], far.atLevel[1], far.atLevel[2],
               g.iou);
   EXPECT_GE(g.iou, 0.97);
+}
+
+// Plants of one shape drawn in one call each (the driver here has
+// instancing) give the picture one call a plant gives, lit the same, at
+// every level and with plants turned and scaled; with far fewer calls.
+TEST(ForestView, InstancedDrawingDrawsWhatOneCallAPlantDraws) {
+  Garden garden;
+  GardenScatter scatter;
+  scatter.name = "stand";
+  scatter.seed = 4;
+  scatter.area = ScatterRectangle{{0, -2}, {16, 12}, 20};
+  scatter.kinds = {*NewScatterKind("pine"), *NewScatterKind("bush"), *NewScatterKind("grass")};
+  scatter.count = 90;
+  scatter.spacing = 0.8f;
+  scatter.rotation = {0, 360};
+  scatter.scale = {0.5f, 1.2f};
+  scatter.variants = 2;
+  garden.scatters.push_back(scatter);
+  const GardenScene scene = AllLevels(garden);
+  const struct {
+    const char* name;
+    std::int32_t level;
+    float depth;
+  } cases[] = {{"level 0", 0, 0}, {"level 2, near", 2, -8}, {"by size, far", -1, 30}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    SnapshotRequest request;
+    request.depth = c.depth;
+    ForestView::FrameStats loop, instanced;
+    bool used = false;
+    const RgbaImage one = Snapshot(request, &scene, c.level, &loop, false);
+    const RgbaImage many = Snapshot(request, &scene, c.level, &instanced, true, &used);
+    ASSERT_TRUE(used) << "Mesa offers instancing";
+    const Agreement g = Compare(one, many);
+    std::printf("%s: intersection over union %.4f, mean colour difference %.3f, %zu draws against %zu\n", c.name,
+                g.iou, g.difference, instanced.draws, loop.draws);
+    EXPECT_GE(g.iou, 0.999);
+    EXPECT_LE(g.difference, 0.5);
+    EXPECT_EQ(instanced.plants, loop.plants);
+    EXPECT_EQ(instanced.triangles, loop.triangles);
+    EXPECT_LT(instanced.draws * 3, loop.draws);
+  }
 }
 
 }  // namespace
