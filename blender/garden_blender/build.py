@@ -182,6 +182,7 @@ def build_scene(scene, collection, *, wind=False, lighter_levels=False, prefix="
         if placed:
             obj.matrix_world = object_matrix(plant.matrix)
         obj["garden_kind"] = plant.kind
+        obj["garden_index"] = i   # the plant's place in the scene (and in garden.report's list)
         collection.objects.link(obj)
         objects.append(obj)
         if lighter_levels and len(levels) > 1:

@@ -48,9 +48,11 @@ class GARDEN_OT_add_plant(bpy.types.Operator):
     bl_options = {"REGISTER", "UNDO"}
 
     kind: EnumProperty(name="Kind", items=_kind_items, update=_kind_defaults)
-    quality: IntProperty(name="Quality", min=1, max=64, default=12,
+    # Not remembered between calls (SKIP_SAVE): a new plant starts from its
+    # kind's own quality and levels, not the last plant's.
+    quality: IntProperty(name="Quality", min=1, max=64, default=12, options={"SKIP_SAVE"},
                          description="The generator's quality (the kind's default unless changed)")
-    levels: IntProperty(name="Levels", min=-1, max=16, default=4,
+    levels: IntProperty(name="Levels", min=-1, max=16, default=4, options={"SKIP_SAVE"},
                         description="The plant's recursion levels; -1 for a kind without")
     seed: IntProperty(name="Seed", min=0, default=0, description="The garden's random sequence; 0 is the demo's")
     lod: IntProperty(name="Level of Detail", min=0, max=2, default=0, description="0: exact, 1 and 2: lighter")
@@ -84,7 +86,11 @@ class GARDEN_OT_add_plant(bpy.types.Operator):
             return _fail(self, f"The {self.kind} grew no meshes")
         obj = objects[0]
         obj.location = context.scene.cursor.location
+        # What it was grown with, to grow it again.
         obj["garden_seed"] = self.seed
+        obj["garden_quality"] = self.quality
+        obj["garden_levels"] = self.levels
+        obj["garden_lod"] = self.lod
         for o in context.view_layer.objects:
             o.select_set(False)
         obj.select_set(True)
