@@ -76,7 +76,8 @@ class GARDEN_OT_add_plant(bpy.types.Operator):
             name = self.kind.title()
             plant = gm.Plant(self.kind, name=name, quality=self.quality,
                              levels=self.levels if self.levels >= 0 else None)
-            g = gm.Garden(name, seed=self.seed, plants=[plant], ground=gm.Ground(size=0), lod=self.lod)
+            g = gm.Garden(name, seed=self.seed, ground=gm.Ground(size=0), lod=self.lod)
+            g.plants.append(plant)
             scene = gm.grow(g, self.lod, plant=name, all_levels=self.lighter_levels, wind=self.wind)
         except gm.GardenError as e:
             return _fail(self, str(e))

@@ -87,7 +87,8 @@ class AddPlant(unittest.TestCase):
                 clear_blend()
                 self.assertEqual(bpy.ops.garden.add_plant(kind=kind, lod=lod, seed=seed), {"FINISHED"})
                 (obj,) = garden_objects()
-                g = garden.Garden(seed=seed, plants=[garden.Plant(kind)], ground=garden.Ground(size=0), lod=lod)
+                g = garden.Garden(seed=seed, ground=garden.Ground(size=0), lod=lod)
+                g.plants.append(garden.Plant(kind))
                 entry = garden.report(g)["plants"][0]
                 self.assertEqual(triangles(obj), entry["triangles"] - entry["zero_area_triangles"])
                 lo, hi = world_bbox([obj])
@@ -157,12 +158,17 @@ class ImportGarden(unittest.TestCase):
         g = garden.load(path)
         report = garden.report(g)
         objs = garden_objects()
-        plants = [o for o in objs if o["garden_kind"]]
-        self.assertEqual(len(plants), len(report["plants"]))
-        for obj, entry in zip(plants, report["plants"]):
+        # The plants in the report's order, then the ground.
+        self.assertEqual(len(objs), len(report["plants"]) + 1)
+        for obj, entry in zip(objs, report["plants"]):
             self.assertEqual(triangles(obj), entry["triangles"] - entry["zero_area_triangles"], entry["list"])
+        # The whole frame: the meshes are in each plant's own frame, where
+        # only the plants' own zero-area triangles are left out (placed in
+        # the garden, a few more tiny ones round to no area: the frame's
+        # zero_area_triangles counts those too).
         frame = report["frame"]
-        self.assertEqual(sum(triangles(o) for o in objs), frame["triangles"] - frame["zero_area_triangles"])
+        plant_zero_area = sum(entry["zero_area_triangles"] for entry in report["plants"])
+        self.assertEqual(sum(triangles(o) for o in objs), frame["triangles"] - plant_zero_area)
         lo, hi = world_bbox(objs)
         want_lo, want_hi = report_bbox_z_up(frame["bbox"])
         np.testing.assert_allclose(lo, want_lo, atol=2e-3)
@@ -186,7 +192,6 @@ class ImportGarden(unittest.TestCase):
         path = os.path.join(ARGS.gardens, "forest-1000.garden")
         g, objs = self.check_against_report(path)
         shapes = sum(1 for p in garden.grow(g).plants if p.same_as is None)
-        self.assertEqual(len(objs), 1001)   # the ground too
         self.assertEqual(len({o.data.name for o in objs}), shapes)
         self.assertLess(shapes, 100)
 
@@ -287,8 +292,11 @@ class Render(unittest.TestCase):
         self.assertEqual(import_garden(path), {"FINISHED"})
         rendered = os.path.join(ARGS.out, "blender-render.png")
         snapped = os.path.join(ARGS.out, "blender-snapshot.png")
-        self.render(rendered)
+        # The snapshot first: its offscreen GL leaves no context current, and
+        # Blender's own (made by its render) must be the current one when it
+        # quits.
         garden.snapshot(garden.load(path), snapped, width=self.WIDTH, height=self.HEIGHT)
+        self.render(rendered)
         # Both are read back through Blender's loader: the same row order.
         ours, theirs = self.pixels(rendered), self.pixels(snapped)
         self.assertEqual(ours.shape, theirs.shape)
@@ -296,6 +304,7 @@ class Render(unittest.TestCase):
         theirs_mask = np.any(np.abs(theirs[:, :, :3] - sky) > 1.5 / 255, axis=2)
         ours_mask = ours[:, :, 3] > 0.5
         iou = np.sum(ours_mask & theirs_mask) / max(1, np.sum(ours_mask | theirs_mask))
+        print(f"non-sky pixels: intersection over union {iou:.3f}")
         if iou < 0.9:
             self.save_mask(ours_mask, os.path.join(ARGS.out, "blender-mask-render.png"))
             self.save_mask(theirs_mask, os.path.join(ARGS.out, "blender-mask-snapshot.png"))
