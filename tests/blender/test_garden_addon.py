@@ -78,6 +78,25 @@ class AddPlant(unittest.TestCase):
     def setUp(self):
         clear_blend()
 
+    def test_add_menu_offers_every_kind(self):
+        # The menu's draw, with a layout that records what it is given.
+        entries = []
+
+        class Layout:
+            def operator(self, idname, text=""):
+                entry = type("Entry", (), {})()
+                entries.append((idname, text, entry))
+                return entry
+
+            def label(self, **_kw):
+                raise AssertionError("the menu shows no plants: module not found")
+
+        menu = type("Menu", (), {"layout": Layout()})()
+        bpy.types.VIEW3D_MT_garden_add.draw(menu, bpy.context)
+        self.assertEqual([e.kind for _, _, e in entries], garden.kinds())
+        for idname, _, entry in entries:
+            self.assertEqual(idname, "garden.add_plant")
+
     def test_each_kind_matches_the_report(self):
         # (kind, lod, seed); every kind at its defaults, and the fig lighter
         # and from another seed.
