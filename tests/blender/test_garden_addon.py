@@ -115,6 +115,32 @@ class AddPlant(unittest.TestCase):
                 np.testing.assert_allclose(lo, want_lo, atol=1e-3)
                 np.testing.assert_allclose(hi, want_hi, atol=1e-3)
 
+    def test_normals_and_uvs_are_the_modules(self):
+        # The fig's loops carry the module's normals (turned to z-up) and its
+        # texture coordinates with v = 1 - t (the packed images are flipped
+        # to Blender's bottom-up rows).
+        self.assertEqual(bpy.ops.garden.add_plant(kind="fig"), {"FINISHED"})
+        (obj,) = garden_objects()
+        g = garden.Garden(ground=garden.Ground(size=0))
+        g.plants.append(garden.Plant("fig", name="Fig"))
+        parts = [p for p in garden.grow(g, plant="Fig").plants[0].levels[0] if len(p.indices)]
+        normals = np.concatenate([p.normals for p in parts]).astype(np.float64)
+        texcoords = np.concatenate([p.texcoords for p in parts]).astype(np.float64)
+        rot = np.array(Y_UP_TO_Z_UP.to_3x3())
+        me = obj.data
+        me.calc_normals_split()
+        loops = len(me.loops)
+        vert = np.empty(loops, dtype=np.int32)
+        me.loops.foreach_get("vertex_index", vert)
+        got = np.empty(loops * 3, dtype=np.float32)
+        me.loops.foreach_get("normal", got)
+        np.testing.assert_allclose(got.reshape(-1, 3), normals[vert] @ rot.T, atol=2e-3)
+        uv = np.empty(loops * 2, dtype=np.float32)
+        me.uv_layers.active.data.foreach_get("uv", uv)
+        want = texcoords[vert]
+        want[:, 1] = 1 - want[:, 1]
+        np.testing.assert_allclose(uv.reshape(-1, 2), want, atol=1e-5)
+
     def test_quality_and_levels_start_as_the_kinds_own(self):
         # Two kinds with different defaults, one after the other: the second
         # must not keep the first's. In the redo panel a new kind brings its
