@@ -67,6 +67,10 @@ class Builder:
         h, w = tex.image.shape[:2]
         img = bpy.data.images.new(f"{self.prefix} {label}", width=w, height=h, alpha=True)
         img.pixels.foreach_set(pixels.ravel())
+        # Packed into the .blend as PNG; the path is where File > External
+        # Data > Unpack writes it.
+        img.filepath_raw = f"//textures/{label}.png"
+        img.file_format = "PNG"
         img.pack()
         self.images[label] = img
         return img

@@ -233,6 +233,47 @@ class ImportGarden(unittest.TestCase):
                     self.assertTrue(0 < mat.alpha_threshold < 1)
         self.assertTrue(any(m.blend_method == "CLIP" for m in bpy.data.materials), "no cut-out leaves")
 
+    def test_demo_materials_are_the_modules(self):
+        # Each plant's material slots follow its Parts: the faces of a slot
+        # are its Part's triangles, cut-outs clip at the Part's cutoff, one-
+        # sided ones cull back faces, and the image packed in a saved .blend
+        # is the module's texture.
+        path = os.path.join(ARGS.gardens, "demo.garden")
+        self.assertEqual(import_garden(path), {"FINISHED"})
+        scene = garden.grow(garden.load(path))
+        images = {}   # texture label -> the Blender image's name
+        for obj, plant in zip(garden_objects(), scene.plants):
+            parts = [p for p in plant.levels[0] if len(p.indices)]
+            me = obj.data
+            self.assertEqual(len(me.materials), len(parts), obj.name)
+            slots = np.empty(len(me.polygons), dtype=np.int32)
+            me.polygons.foreach_get("material_index", slots)
+            self.assertEqual(np.bincount(slots, minlength=len(parts)).tolist(), [len(p.indices) for p in parts])
+            for mat, part in zip(me.materials, parts):
+                want = part.material
+                self.assertEqual(mat.blend_method, "OPAQUE" if want.alpha_cutoff is None else "CLIP", mat.name)
+                if want.alpha_cutoff is not None:
+                    self.assertAlmostEqual(mat.alpha_threshold, want.alpha_cutoff, places=5)
+                self.assertEqual(mat.use_backface_culling, not want.two_sided, mat.name)
+                (image,) = [n.image for n in mat.node_tree.nodes if n.type == "TEX_IMAGE"]
+                self.assertEqual(images.setdefault(want.texture, image.name), image.name, want.texture)
+
+        blend = os.path.join(ARGS.out, "demo.blend")
+        bpy.ops.wm.save_as_mainfile(filepath=blend, copy=True)
+        clear_blend()
+        with bpy.data.libraries.load(blend) as (_, loaded):
+            loaded.images = list(images.values())
+        textures = {t.label: t.image for t in scene.textures}
+        for label, name in images.items():
+            image = bpy.data.images[name]
+            self.assertIsNotNone(image.packed_file, label)
+            w, h = image.size
+            px = np.empty(w * h * 4, dtype=np.float32)
+            image.pixels.foreach_get(px)
+            rows = np.round(px.reshape(h, w, 4) * 255).astype(np.uint8)
+            # Blender's rows run bottom-up; the module's from t = 0.
+            np.testing.assert_array_equal(rows[::-1], textures[label], label)
+
     def test_forest_shares_one_mesh_per_shape(self):
         path = os.path.join(ARGS.gardens, "forest-1000.garden")
         g, objs = self.check_against_report(path)
