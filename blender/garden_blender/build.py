@@ -8,13 +8,14 @@ normal and wind pivot is rotated +90 degrees about x once, as it is copied:
 C @ M @ C^-1 with C that rotation, so objects keep plain transforms (their
 turn is about Blender's z).
 
-Wind data, when grown with it, is stored as point attributes of the mesh:
-  "wind_pivot"    FLOAT_VECTOR  the point the vertex sways about (z-up, like
-                                the vertex positions)
-  "wind_trunk"    FLOAT         weight of the trunk's sway
-  "wind_branch"   FLOAT         weight of the branch's sway
-  "wind_phase"    FLOAT         the vertex's phase offset
-  "wind_flutter"  FLOAT         weight of the leaves' flutter
+Wind data, when grown with it, is stored as point attributes of the mesh
+(docs/WIND.md has the formula that uses them; its names in brackets):
+  "wind_pivot"    FLOAT_VECTOR  the point the vertex's branch bends about, in
+                                the object's z-up frame like the vertices
+  "wind_trunk"    FLOAT         how far the trunk's bend moves the vertex [bend]
+  "wind_branch"   FLOAT         how far its branch's sway moves it [sway]
+  "wind_phase"    FLOAT         its branch's phase in [0, 1) [phase]
+  "wind_flutter"  FLOAT         how far it flutters (cut-out leaves, grass) [flutter]
 """
 import bpy
 import numpy as np

@@ -179,6 +179,18 @@ class AddPlant(unittest.TestCase):
         me.vertices.foreach_get("co", co)
         pivots, co = pivots.reshape(-1, 3), co.reshape(-1, 3)
         self.assertTrue(np.all(pivots >= co.min(0) - 1e-3) and np.all(pivots <= co.max(0) + 1e-3))
+        # And they are the module's, each weight under its own name.
+        g = garden.Garden(ground=garden.Ground(size=0))
+        g.plants.append(garden.Plant("fig", name="Fig"))
+        parts = [p for p in garden.grow(g, plant="Fig", wind=True).plants[0].levels[0] if len(p.indices)]
+        rot = np.array(Y_UP_TO_Z_UP.to_3x3())
+        want = np.concatenate([p.wind_pivots for p in parts]).astype(np.float64) @ rot.T
+        np.testing.assert_allclose(pivots, want, atol=1e-5)
+        weights = np.concatenate([p.wind_weights for p in parts])
+        for k, name in enumerate(("wind_trunk", "wind_branch", "wind_phase", "wind_flutter")):
+            got = np.empty(n, dtype=np.float32)
+            me.attributes[name].data.foreach_get("value", got)
+            np.testing.assert_array_equal(got, weights[:, k], name)
 
         lods = sorted((o for o in bpy.data.objects if "garden_level" in o), key=lambda o: o["garden_level"])
         self.assertEqual([o["garden_level"] for o in lods], [1, 2])
