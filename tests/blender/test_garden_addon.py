@@ -196,7 +196,7 @@ class AddPlant(unittest.TestCase):
         self.assertEqual([o["garden_level"] for o in lods], [1, 2])
         counts = [triangles(obj)] + [triangles(o) for o in lods]
         for o in lods:
-            self.assertIs(o.parent, obj)
+            self.assertEqual(o.parent, obj)
             self.assertTrue(o.hide_viewport and o.hide_render)
             self.assertIn("wind_pivot", o.data.attributes)
             self.assertIn(o.users_collection[0].name, {c.name for c in bpy.data.collections["LOD"].children})
@@ -301,6 +301,20 @@ class ImportGarden(unittest.TestCase):
         for o in lods:
             self.assertTrue(o.hide_viewport and o.hide_render, o.name)
             self.assertLessEqual(triangles(o), triangles(o.parent), o.name)
+
+    def test_wind_data_follows_the_document_unless_asked(self):
+        still, windy = (os.path.join(ARGS.out, name) for name in ("still.garden", "windy.garden"))
+        for path, wind in ((still, None), (windy, garden.Wind(strength=1))):
+            g = garden.Garden("wind", wind=wind)
+            g.plants.append(garden.Plant("grass", name="Grass"))
+            garden.save(g, path)
+        cases = [(still, "GARDEN", False), (windy, "GARDEN", True), (still, "ON", True), (windy, "OFF", False)]
+        for path, option, has_wind in cases:
+            with self.subTest(path=os.path.basename(path), wind=option):
+                clear_blend()
+                self.assertEqual(import_garden(path, wind=option), {"FINISHED"})
+                grass = garden_objects()[0]
+                self.assertEqual("wind_pivot" in grass.data.attributes, has_wind)
 
     def test_bad_documents_report_the_modules_message(self):
         bad_json = os.path.join(ARGS.out, "bad.garden")
