@@ -19,7 +19,10 @@ import bpy
 import numpy as np
 from mathutils import Matrix
 
-import garden
+try:
+    import garden
+except ImportError as e:
+    raise RuntimeError(f"the garden module does not import ({e}): build it and put its folder on PYTHONPATH") from e
 
 ARGS = None
 
