@@ -52,8 +52,10 @@ class GARDEN_OT_add_plant(bpy.types.Operator):
     # kind's own quality and levels, not the last plant's.
     quality: IntProperty(name="Quality", min=1, max=64, default=12, options={"SKIP_SAVE"},
                          description="The generator's quality (the kind's default unless changed)")
-    levels: IntProperty(name="Levels", min=-1, max=16, default=4, options={"SKIP_SAVE"},
-                        description="The plant's recursion levels; -1 for a kind without")
+    # 40 is the palm's and cane's most; the branched kinds stop at 7, which
+    # the module checks (its message is reported).
+    levels: IntProperty(name="Levels", min=-1, max=40, default=4, options={"SKIP_SAVE"},
+                        description="The plant's levels (branchings or segments); -1 for a kind without")
     seed: IntProperty(name="Seed", min=0, default=0, description="The garden's random sequence; 0 is the demo's")
     lod: IntProperty(name="Level of Detail", min=0, max=2, default=0, description="0: exact, 1 and 2: lighter")
     wind: BoolProperty(name="Wind Data", default=False,

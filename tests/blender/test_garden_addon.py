@@ -144,6 +144,22 @@ class AddPlant(unittest.TestCase):
         want[:, 1] = 1 - want[:, 1]
         np.testing.assert_allclose(uv.reshape(-1, 2), want, atol=1e-5)
 
+    def test_arguments_the_module_refuses_are_reported(self):
+        for kind, levels in (("fig", 9), ("grass", 3)):
+            with self.subTest(kind=kind, levels=levels):
+                g = garden.Garden(ground=garden.Ground(size=0))
+                g.plants.append(garden.Plant(kind, levels=levels))
+                with self.assertRaises(garden.GardenError) as expected:
+                    g.validate()
+                # The message names the field; the operator's garden holds
+                # the same one plant.
+                message = str(expected.exception).split(": ", 1)[-1]
+                with self.assertRaises(RuntimeError) as caught:
+                    bpy.ops.garden.add_plant(kind=kind, levels=levels)
+                self.assertIn(message, str(caught.exception))
+                self.assertNotIn("Traceback", str(caught.exception))
+                self.assertEqual(garden_objects(), [])
+
     def test_quality_and_levels_start_as_the_kinds_own(self):
         # Two kinds with different defaults, one after the other: the second
         # must not keep the first's. In the redo panel a new kind brings its
