@@ -340,6 +340,48 @@ void Export(const Garden& garden, const std::string& path, bool lods, bool compr
   }));
 }
 
+// The GL context current on this thread when a snapshot starts, made
+// current again when it ends: the snapshot draws in an offscreen context
+// of its own, and a host that draws with GL (Blender) goes on in its
+// context afterwards. EGL's and GLX's, whichever the process has loaded.
+class KeepCurrentContext {
+ public:
+  KeepCurrentContext() {
+    if (auto context = Find<void* (*)()>("eglGetCurrentContext"); context && (eglContext_ = context())) {
+      eglDisplay_ = Find<void* (*)()>("eglGetCurrentDisplay")();
+      const auto surface = Find<void* (*)(int)>("eglGetCurrentSurface");
+      eglDraw_ = surface(kEglDraw);
+      eglRead_ = surface(kEglRead);
+    }
+    if (auto context = Find<void* (*)()>("glXGetCurrentContext"); context && (glxContext_ = context())) {
+      glxDisplay_ = Find<void* (*)()>("glXGetCurrentDisplay")();
+      glxDraw_ = Find<unsigned long (*)()>("glXGetCurrentDrawable")();
+      glxRead_ = Find<unsigned long (*)()>("glXGetCurrentReadDrawable")();
+    }
+  }
+  ~KeepCurrentContext() {
+    if (eglContext_) {
+      Find<unsigned (*)(void*, void*, void*, void*)>("eglMakeCurrent")(eglDisplay_, eglDraw_, eglRead_, eglContext_);
+    }
+    if (glxContext_) {
+      Find<int (*)(void*, unsigned long, unsigned long, void*)>("glXMakeContextCurrent")(glxDisplay_, glxDraw_,
+                                                                                        glxRead_, glxContext_);
+    }
+  }
+  KeepCurrentContext(const KeepCurrentContext&) = delete;
+  KeepCurrentContext& operator=(const KeepCurrentContext&) = delete;
+
+ private:
+  static constexpr int kEglDraw = 0x3059, kEglRead = 0x305A;
+  template <class F>
+  static F Find(const char* name) {
+    return reinterpret_cast<F>(dlsym(RTLD_DEFAULT, name));
+  }
+  void *eglContext_ = nullptr, *eglDisplay_ = nullptr, *eglDraw_ = nullptr, *eglRead_ = nullptr;
+  void *glxContext_ = nullptr, *glxDisplay_ = nullptr;
+  unsigned long glxDraw_ = 0, glxRead_ = 0;
+};
+
 py::array_t<std::uint8_t> Snapshot(const Garden& garden, const std::optional<std::string>& path, std::int32_t width,
                                    std::int32_t height, float xrot, float yrot, float depth,
                                    const std::optional<std::string>& plant, const std::optional<std::string>& textures) {
@@ -358,6 +400,7 @@ py::array_t<std::uint8_t> Snapshot(const Garden& garden, const std::optional<std
   request.textureDir = TexturesOr(textures);
   RgbaImage image;
   Check(Unlocked([&] {
+    const KeepCurrentContext keep;
     if (path) {
       // An unwritable path is found before anything is drawn.
       StagedFiles probe;

@@ -423,9 +423,10 @@ class Render(unittest.TestCase):
         self.assertEqual(import_garden(path), {"FINISHED"})
         rendered = os.path.join(ARGS.out, "blender-render.png")
         snapped = os.path.join(ARGS.out, "blender-snapshot.png")
-        # The snapshot first: its offscreen GL leaves no context current, and
-        # Blender's own (made by its render) must be the current one when it
-        # quits.
+        # The snapshot after Blender's render: it draws in an offscreen GL
+        # context of its own and must leave Blender's current, or Blender
+        # aborts when it next draws or quits.
+        self.render(rendered)
         garden.snapshot(garden.load(path), snapped, width=self.WIDTH, height=self.HEIGHT)
         self.render(rendered)
         # Both are read back through Blender's loader: the same row order.
