@@ -289,7 +289,15 @@ void StatusArea(const Studio& studio, PanelState& state) {
                        GroupedNumber(load).c_str());
     ImGui::PopStyleColor();
   } else if (studio.DrawsForest()) {
-    ImGui::TextDisabled("the scattered plants: each at the level its size on screen asks for");
+    // The figures count the scattered plants' lists; the frame draws each at
+    // the level its size asks for, and leaves out those out of view.
+    const Studio::ForestFrame& frame = studio.LastForestFrame();
+    ImGui::PushStyleColor(ImGuiCol_Text, ImGui::GetStyleColorVec4(ImGuiCol_TextDisabled));
+    ImGui::TextWrapped("the scattered plants, each at the level its size on screen asks for: this frame %s drawn, "
+                       "%s triangles in %s draws",
+                       GroupedNumber(frame.plants).c_str(), GroupedNumber(frame.triangles).c_str(),
+                       GroupedNumber(frame.draws).c_str());
+    ImGui::PopStyleColor();
   }
 }
 

@@ -249,7 +249,10 @@ void Studio::Draw(int width, int height, bool scatterAreas) const {
   drawnHeight_ = Height;
   camera_.Apply();
   DrawScene(settings_, grown_, camera_.pan, camera_.shift, forest_ == nullptr, windView_ == nullptr);
-  if (forest_) forest_->Draw();
+  if (forest_) {
+    const ForestView::FrameStats stats = forest_->Draw();
+    forestFrame_ = {stats.plants, stats.draws, stats.triangles};
+  }
   if (windView_) windView_->Draw(settings_.garden.plants, *settings_.garden.wind, windTime_);
   if (selected_) DrawSelection(settings_, *selected_);
   if (scatterAreas) DrawScatterAreas(settings_);

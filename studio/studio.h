@@ -68,6 +68,14 @@ class Studio {
   const std::string& Message() const { return message_; }
   // Whether the scattered plants on show are drawn as a forest.
   bool DrawsForest() const { return forest_ != nullptr; }
+  // What the last frame drew of that forest: far fewer triangles than the
+  // scattered plants' lists hold, which the figures count.
+  struct ForestFrame {
+    std::size_t plants = 0;  // drawn (the others out of view)
+    std::size_t draws = 0;
+    std::uint64_t triangles = 0;
+  };
+  const ForestFrame& LastForestFrame() const { return forestFrame_; }
 
   // --- The wind. When the garden has a wind of some strength and the scene
   // is the whole garden, its own plants sway in it: they are drawn from
@@ -190,6 +198,7 @@ class Studio {
   float windTime_ = 0;
   bool windRunning_ = true;
   GardenFigures figures_;
+  mutable ForestFrame forestFrame_;
   std::string message_;
   double measureMs_ = 0, buildMs_ = 0;
   int regrowths_ = 0;
