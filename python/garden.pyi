@@ -148,8 +148,9 @@ class Scene:
     textures: list[Texture]
 
 def grow(garden: Garden, lod: int = 0, *, plant: Optional[str] = None, all_levels: bool = False,
-         wind: bool = False, textures: Optional[str] = None) -> Scene:
-    """Grows the garden (or one plant of it, unplaced) to triangle meshes."""
+         wind: Optional[bool] = None, textures: Optional[str] = None) -> Scene:
+    """Grows the garden (or one plant of it, unplaced) to triangle meshes; with each
+    vertex's wind data when the garden has a wind (wind=None) or as `wind` says."""
 def export(garden: Garden, path: str, *, lods: bool = False, compress: bool = False,
            mipmaps: bool = False, instancing: bool = True, wind: bool = False,
            wind_loop: float = 0, plant: Optional[str] = None, textures: Optional[str] = None) -> None:

@@ -259,7 +259,8 @@ Garden Validated(const Garden& garden) {
 }
 
 PyScene Grow(const Garden& garden, std::int32_t lod, const std::optional<std::string>& plant, bool allLevels,
-             bool wind, const std::optional<std::string>& textures) {
+             std::optional<bool> windData, const std::optional<std::string>& textures) {
+  const bool wind = windData.value_or(garden.wind.has_value());
   SceneRequest request;
   request.garden = garden;
   request.garden.lod = lod;
@@ -688,9 +689,10 @@ PYBIND11_MODULE(garden, m) {
   m.def("save", &Save, py::arg("garden"), py::arg("path"),
         "Writes the .garden file whole or not at all: on error the old file stays as it was.");
   m.def("grow", &Grow, py::arg("garden"), py::arg("lod") = 0, py::kw_only(), py::arg("plant") = py::none(),
-        py::arg("all_levels") = false, py::arg("wind") = false, py::arg("textures") = py::none(),
+        py::arg("all_levels") = false, py::arg("wind") = py::none(), py::arg("textures") = py::none(),
         "Grows the garden (or the plant of that name alone, unplaced) to triangle meshes at level `lod`, or at every\n"
-        "level with all_levels; with wind, each vertex's wind data (the default wind when the garden has none).");
+        "level with all_levels. Each vertex has its wind data when the garden has a wind, or as `wind` says (the\n"
+        "default wind when the garden has none).");
   m.def("export", &Export, py::arg("garden"), py::arg("path"), py::kw_only(), py::arg("lods") = false,
         py::arg("compress") = false, py::arg("mipmaps") = false, py::arg("instancing") = true,
         py::arg("wind") = false, py::arg("wind_loop") = 0.0f, py::arg("plant") = py::none(),

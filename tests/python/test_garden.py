@@ -137,7 +137,7 @@ def test_export_writes_each_format(demo, tmp_path, name):
 def test_lighter_levels_and_wind_data():
     g = garden.Garden(plants=[garden.Plant("fig", seed=3), garden.Plant("fig", (4, 0, 0), seed=3)],
                       wind=garden.Wind(strength=1))
-    scene = garden.grow(g, all_levels=True, wind=True)
+    scene = garden.grow(g, all_levels=True)  # the garden has a wind: wind data
     first, second = scene.plants[0], scene.plants[1]
     assert len(first.levels) == 3
     assert triangles(scene, 2) < triangles(scene, 1) < triangles(scene, 0)
@@ -147,7 +147,10 @@ def test_lighter_levels_and_wind_data():
     for part in first.levels[0]:
         assert part.wind_pivots.shape == part.positions.shape
         assert part.wind_weights.shape == (len(part.positions), 4)
+    assert garden.grow(g, wind=False).plants[0].levels[0][0].wind_pivots is None
+    g.wind = None
     assert garden.grow(g).plants[0].levels[0][0].wind_pivots is None
+    assert garden.grow(g, wind=True).plants[0].levels[0][0].wind_pivots is not None
 
 
 def test_snapshot_is_the_tools_picture(demo, tmp_path):
