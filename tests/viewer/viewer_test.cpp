@@ -468,26 +468,33 @@ const char* const kSparseGrove = R"({
 })";
 
 // The cards look like the meshes they stand for: the sparse grove from 80
-// units back, without the ground (which would fill the picture whatever
-// the plants do), drawn with cards and with meshes only. The pixels that
-// are not sky agree (intersection over union), and so do the colours.
-// Measured on SwiftShader, with the plants turned every way: 0.77 (with
-// the cards left undrawn 0.57, with each card's view picked for the plant
-// turned the other way 0.70), and the cards 1.11 times as bright: each
-// shape is photographed lit in its own frame, as the desktop's cards are,
-// so a card does not turn its light with its plant. With the plants all
-// unturned that is 1.00: the photographs are lit as the garden is.
+// units back, and from above, without the ground (which would fill the
+// picture whatever the plants do), drawn with cards and with meshes only.
+// The pixels that are not sky agree (intersection over union), and so do
+// the colours. Measured on SwiftShader, with the plants turned every way:
+// 0.77 (with the cards left undrawn 0.57, with each card's view picked for
+// the plant turned the other way 0.70), and the cards 1.11 times as
+// bright: each shape is photographed lit in its own frame, as the
+// desktop's cards are, so a card does not turn its light with its plant.
+// With the plants all unturned that is 1.00: the photographs are lit as
+// the garden is. From above 0.66 (the canes are lines a pixel wide), 0.21
+// with the cards lying flat the wrong way up.
 TEST(ViewerPage, CardsLookLikeTheirMeshes) {
   if (const std::string missing = MissingBrowser(); !missing.empty()) GTEST_SKIP() << missing;
+  const std::string back = "v.camera.position.sub(t).setLength(80).add(t);";
+  const std::string above = "v.camera.position.copy(t).add(new t.constructor(0, 78, 12));";
   const struct {
     const char* name;
     const char* turn;
-    double iou;         // at least
-    double brightness;  // at most this far from 1
-  } cases[] = {{"turned", "[0, 360]", 0.74, 0.15}, {"unturned", "[0, 0]", 0.74, 0.03}};
+    const std::string& eye;  // puts the camera, `v` the viewer and `t` the controls' target
+    double iou;              // at least
+    double brightness;       // at most this far from 1
+  } cases[] = {{"turned", "[0, 360]", back, 0.74, 0.15},
+               {"unturned", "[0, 0]", back, 0.74, 0.03},
+               {"from above", "[0, 360]", above, 0.6, 0.05}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    ScratchDir dir(std::string("viewer-card-picture-") + c.name);
+    ScratchDir dir("viewer-card-picture-" + std::to_string(&c - cases));
     std::string grove = kSparseGrove;
     grove.replace(grove.find("@TURN@"), 6, c.turn);
     const std::string garden = dir / "grove.garden", page = dir / "grove.html";
@@ -496,7 +503,7 @@ TEST(ViewerPage, CardsLookLikeTheirMeshes) {
     const std::string far =
         "(() => { const v = gardenViewer; const t = v.controls.target; v.showPanel(false);"
         " v.scene.getObjectByName('ground').visible = false;"
-        " v.camera.position.sub(t).setLength(80).add(t); v.controls.update(); v.redraw(); return true; })()";
+        " " + c.eye + " v.controls.update(); v.redraw(); return true; })()";
     const std::string cards = dir / "cards.png", meshes = dir / "meshes.png", none = dir / "none.png";
     const Json info = OpenPage(
         page,
