@@ -16,6 +16,12 @@
 // instance gets the level its size on screen asks for, and instances out
 // of the view are not drawn.
 //
+// Far instances are cards: once some instance is small enough for one,
+// the page photographs every instanced plant shape from 33 directions
+// into one atlas, and each far instance is then a square facing the
+// camera with the photograph taken nearest to the camera's direction
+// (cardForest).
+//
 // A garden exported with its wind (garden_export --wind) sways: the panel's
 // wind toggle starts a frame loop that moves every vertex in the vertex
 // shader by the formula of docs/WIND.md; with the wind off the page draws
@@ -23,9 +29,15 @@
 import {
   AmbientLight,
   Box3,
+  BufferAttribute,
+  Color,
   ColorManagement,
+  DynamicDrawUsage,
   Frustum,
   Group,
+  InstancedBufferAttribute,
+  InstancedBufferGeometry,
+  InstancedMesh,
   LOD,
   LinearSRGBColorSpace,
   MathUtils,
@@ -34,14 +46,17 @@ import {
   MeshLambertMaterial,
   NoColorSpace,
   NoToneMapping,
+  OrthographicCamera,
   PerspectiveCamera,
   PointLight,
   Raycaster,
   Scene,
+  ShaderMaterial,
   Sphere,
   Vector2,
   Vector3,
   WebGLRenderer,
+  WebGLRenderTarget,
 } from 'three';
 import { GLTFLoader } from 'three/addons/loaders/GLTFLoader.js';
 import { MeshoptDecoder } from 'three/addons/libs/meshopt_decoder.module.js';
@@ -260,7 +275,9 @@ function screenCoverage(radius, distance, aspect) {
 // meshes with the instances' matrices as the file gives them, and each
 // instance's bounds in the garden. `place` gives every instance its level
 // for a camera: the meshes of a level then hold the matrices of the
-// instances at that level, in view, and draw only those.
+// instances at that level, in view, and draw only those. With `cards`
+// (cardForest), an instance below CARD_COVERAGE is a card: one level past
+// the lightest mesh, switched with the same hysteresis.
 function instancedLevels(levels, thresholds) {
   const meshesOf = (o) => {
     const found = [];
@@ -280,37 +297,75 @@ function instancedLevels(levels, thresholds) {
     local.union(mesh.geometry.boundingBox);
   }
   const localSphere = local.getBoundingSphere(new Sphere());
-  levels[0].updateWorldMatrix(true, true);
+  for (const level of levels) level.updateWorldMatrix(true, true);
   const spheres = [];
+  // Per instance for its card: the middle of its bounds and their radius,
+  // and its own +x axis in the garden (x and z: plants turn about +y).
+  const cardData = new Float32Array(count * 6);
   const m = new Matrix4();
   for (let i = 0; i < count; ++i) {
     m.fromArray(perLevel[0][0].matrices, i * 16).premultiply(first.matrixWorld);
-    spheres.push(localSphere.clone().applyMatrix4(m));
+    const s = localSphere.clone().applyMatrix4(m);
+    spheres.push(s);
+    const e = m.elements, across = Math.hypot(e[0], e[2]) || 1;
+    cardData.set([s.center.x, s.center.y, s.center.z, s.radius, e[0] / across, e[2] / across], i * 6);
   }
+  // The level its card is photographed from: the lightest, the mesh the
+  // card stands in for. (From level 1 the photographs take three times as
+  // long, 2.9 s against 1.0 s for forest-10000's 64 shapes on SwiftShader,
+  // and the forest's cards cover the same pixels: 0.988 of the meshes'
+  // either way.) Each of its meshes is placed in level 0's space by the
+  // first instance's matrices, which carry the plant's placement and, in a
+  // compact file, each level's own quantization box.
+  const cardLevel = levels.length - 1;
+  const toShape = m.fromArray(perLevel[0][0].matrices, 0).premultiply(first.matrixWorld).clone().invert();
+  const cardMeshes = perLevel[cardLevel].map(({ mesh, matrices }) => ({
+    mesh,
+    matrix: new Matrix4().fromArray(matrices, 0).premultiply(mesh.matrixWorld).premultiply(toShape),
+  }));
+  const withCards = thresholds.slice();
+  withCards[levels.length - 1] = CARD_COVERAGE;
+  withCards.push(0);
+  const cardLevelIndex = levels.length;
+
   const current = new Int8Array(count).fill(-1);
+  const coverage = new Float32Array(count);  // of the last place, 0 out of view
   const frustum = new Frustum();
   const viewProjection = new Matrix4();
   return {
     count,
     current,
-    place(camera) {
+    coverage,
+    sphere: localSphere,
+    cardMeshes,
+    card: null,  // its block in the card atlas, once cardForest gives it one
+    place(camera, cards) {
       viewProjection.multiplyMatrices(camera.projectionMatrix, camera.matrixWorldInverse);
       frustum.setFromProjectionMatrix(viewProjection);
       const eye = camera.position;
+      const carded = cards && this.card;
+      const limits = carded ? withCards : thresholds;
       for (let i = 0; i < count; ++i) {
         const s = spheres[i];
         if (!frustum.intersectsSphere(s)) {
           current[i] = -1;
+          coverage[i] = 0;
           continue;
         }
-        current[i] = levelFor(screenCoverage(s.radius, s.center.distanceTo(eye), camera.aspect), thresholds, current[i]);
+        coverage[i] = screenCoverage(s.radius, s.center.distanceTo(eye), camera.aspect);
+        current[i] = levelFor(coverage[i], limits, current[i]);
+        if (carded && current[i] === cardLevelIndex) cards.add(cardData, i, this.card);
       }
+      // Until the cards are photographed, their instances show the
+      // lightest mesh.
+      const lightest = levels.length - 1;
+      const shown = carded && !cards.baked ? (level) => (level === cardLevelIndex ? lightest : level) : (level) => level;
       perLevel.forEach((meshes, level) => {
         for (const { mesh, matrices } of meshes) {
           const out = mesh.instanceMatrix.array;
           let n = 0;
           for (let i = 0; i < count; ++i) {
-            if (current[i] !== level) continue;
+            if (shown(current[i]) !== level) continue;
             out.set(matrices.subarray(i * 16, i * 16 + 16), n * 16);
             ++n;
           }
@@ -318,6 +373,259 @@ function instancedLevels(levels, thresholds) {
           mesh.instanceMatrix.needsUpdate = true;
         }
       });
+    },
+  };
+}
+
+// Cards, as garden_snapshot --forest draws them (forest/impostor.h): each
+// shape photographed from CARD_AZIMUTHS directions CARD_ELEVATION degrees
+// above its horizon, the first from +z and each next one turned about +y
+// towards +x, and from straight above, into CARD_TILE-pixel tiles of a
+// block of CARD_COLUMNS x CARD_ROWS (the view's tile at column view %
+// CARD_COLUMNS, row view / CARD_COLUMNS from the bottom).
+const CARD_COVERAGE = 0.004;  // about 50 pixels across at 800 x 600
+const CARD_TILE = 64;
+const CARD_COLUMNS = 6;
+const CARD_ROWS = 6;
+const CARD_AZIMUTHS = 32;
+const CARD_ELEVATION = 30;
+const CARD_TOP_VIEW_ELEVATION = 60;  // a camera steeper than this sees the view from above
+const CARD_ALPHA_CUTOFF = 0.3;
+const CARD_BLOCK_WIDTH = CARD_TILE * CARD_COLUMNS;
+const CARD_BLOCK_HEIGHT = CARD_TILE * CARD_ROWS;
+
+// A card turns to the camera in the vertex shader: the view nearest to the
+// camera's direction in the plant's own frame picks the tile, and the
+// square stands across the camera's line of sight (lying flat, the plant's
+// +x to the right and -z up, for the view from above). Cards stand still
+// in the wind: a far plant's sway is a pixel or two.
+const CARD_VERTEX = `
+  uniform vec2 tileSize;
+  attribute vec4 cardSphere;  // the middle of the plant's bounds, their radius
+  attribute vec4 cardFrame;   // the plant's +x (x, z) and its block's corner in the atlas
+  varying vec2 atlasUv;
+  void main() {
+    vec3 toCamera = cameraPosition - cardSphere.xyz;
+    vec3 ax = vec3(cardFrame.x, 0.0, cardFrame.y), az = vec3(-cardFrame.y, 0.0, cardFrame.x);
+    vec3 own = vec3(dot(toCamera, ax), toCamera.y, dot(toCamera, az));
+    float view;
+    vec3 u, v;
+    if (atan(own.y, length(own.xz)) > radians(${CARD_TOP_VIEW_ELEVATION.toFixed(1)})) {
+      view = ${CARD_AZIMUTHS.toFixed(1)};
+      u = ax;
+      v = -az;
+    } else {
+      float azimuth = atan(own.x, own.z);
+      if (azimuth < 0.0) azimuth += 6.2831853;
+      view = mod(floor(azimuth / 6.2831853 * ${CARD_AZIMUTHS.toFixed(1)} + 0.5), ${CARD_AZIMUTHS.toFixed(1)});
+      u = vec3(viewMatrix[0][0], viewMatrix[1][0], viewMatrix[2][0]);
+      v = vec3(viewMatrix[0][1], viewMatrix[1][1], viewMatrix[2][1]);
+    }
+    vec3 p = cardSphere.xyz + cardSphere.w * (position.x * u + position.y * v);
+    vec2 tile = vec2(mod(view, ${CARD_COLUMNS.toFixed(1)}), floor(view / ${CARD_COLUMNS.toFixed(1)}));
+    atlasUv = cardFrame.zw + (tile + position.xy * 0.5 + 0.5) * tileSize;
+    gl_Position = projectionMatrix * viewMatrix * vec4(p, 1.0);
+  }`;
+// The atlas holds the plant's colours with alpha 1 where it covers a texel
+// and nothing (0, 0, 0, 0) where it does not, so its filtered and smaller
+// copies hold colour times coverage: divided by the coverage, the edges
+// keep the plant's colour instead of darkening towards the clear texels.
+const CARD_FRAGMENT = `
+  uniform sampler2D atlas;
+  varying vec2 atlasUv;
+  void main() {
+    vec4 texel = texture2D(atlas, atlasUv);
+    if (texel.a <= ${CARD_ALPHA_CUTOFF.toFixed(2)}) discard;
+    gl_FragColor = vec4(texel.rgb / texel.a, 1.0);
+  }`;
+
+// The unit direction from a plant towards the camera of card view `view`,
+// in the plant's own frame.
+function cardViewDirection(view) {
+  if (view === CARD_AZIMUTHS) return new Vector3(0, 1, 0);
+  const azimuth = (2 * Math.PI * view) / CARD_AZIMUTHS, elevation = MathUtils.degToRad(CARD_ELEVATION);
+  return new Vector3(Math.sin(azimuth) * Math.cos(elevation), Math.sin(elevation), Math.cos(azimuth) * Math.cos(elevation));
+}
+
+// The cards of the instanced shapes (`groups`, from instancedLevels): an
+// atlas with a block per shape, photographed the first time a frame needs
+// a card, and one mesh that draws every card of a frame in one draw. Each
+// frame: begin(), the groups' place() add their cards, then end().
+// `lights` are the scene's lights, `wind` the wind's uniforms (held still
+// while photographing).
+// The photographs wait until the page has shown its first frame
+// (allowBake): they take about as long as a few frames, which the first
+// frame would otherwise wait for. The frames before show the lightest
+// mesh where a card belongs; `redraw` draws the first frame with cards.
+function cardForest(renderer, groups, lights, wind, redraw) {
+  const maxSize = renderer.capabilities.maxTextureSize;
+  const columns = Math.max(1, Math.min(Math.ceil(Math.sqrt(groups.length)), Math.floor(maxSize / CARD_BLOCK_WIDTH)));
+  const rows = Math.min(Math.ceil(groups.length / columns), Math.floor(maxSize / CARD_BLOCK_HEIGHT));
+  const width = columns * CARD_BLOCK_WIDTH, height = rows * CARD_BLOCK_HEIGHT;
+  // Shapes past what the largest texture holds keep their meshes.
+  const carded = groups.slice(0, columns * rows);
+  carded.forEach((group, k) => {
+    group.card = { u: ((k % columns) * CARD_BLOCK_WIDTH) / width, v: (Math.floor(k / columns) * CARD_BLOCK_HEIGHT) / height };
+  });
+
+  const atlas = new WebGLRenderTarget(width || 1, height || 1, { depthBuffer: true });
+  // Written by the same shaders as the screen (the same program, no
+  // conversion), sampled with its smaller copies.
+  atlas.texture.colorSpace = LinearSRGBColorSpace;
+  atlas.texture.generateMipmaps = true;
+
+  const capacity = groups.reduce((n, g) => n + g.count, 0);
+  const geometry = new InstancedBufferGeometry();
+  geometry.setAttribute('position', new BufferAttribute(new Float32Array([-1, -1, 0, 1, -1, 0, 1, 1, 0, -1, 1, 0]), 3));
+  geometry.setIndex([0, 1, 2, 0, 2, 3]);
+  const sphereAttribute = new InstancedBufferAttribute(new Float32Array(capacity * 4), 4).setUsage(DynamicDrawUsage);
+  const frameAttribute = new InstancedBufferAttribute(new Float32Array(capacity * 4), 4).setUsage(DynamicDrawUsage);
+  geometry.setAttribute('cardSphere', sphereAttribute);
+  geometry.setAttribute('cardFrame', frameAttribute);
+  geometry.instanceCount = 0;
+  const material = new ShaderMaterial({
+    uniforms: {
+      atlas: { value: atlas.texture },
+      tileSize: { value: new Vector2(CARD_TILE / (width || 1), CARD_TILE / (height || 1)) },
+    },
+    vertexShader: CARD_VERTEX,
+    fragmentShader: CARD_FRAGMENT,
+  });
+  const mesh = new Mesh(geometry, material);
+  mesh.name = 'cards';
+  mesh.frustumCulled = false;  // placed in the vertex shader
+  mesh.visible = false;
+
+  let baked = false;
+  let n = 0;
+  let allowed = false;
+  let wanted = false;
+  let scheduled = false;
+  const waiting = [];  // whenBaked's promises
+
+  // Every shape in one render a view: the camera looks from the view's
+  // direction, each shape stands in the plane across it where its tile's
+  // middle is, scaled to CARD_TILE / 2 units a radius, so that the atlas's
+  // pixels are the orthographic camera's units. The light keeps its
+  // direction from the plants (the garden's light, as far as the plants
+  // are concerned, from their own frames), far enough for the atlas's
+  // width not to turn it.
+  const bake = () => {
+    const t0 = performance.now();
+    const scene = new Scene();
+    for (const light of lights) scene.add(light.clone());
+    for (const light of scene.children) if (light.isPointLight) light.position.copy(LIGHT_POSITION).multiplyScalar(1e4);
+    const placed = [];
+    carded.forEach((group, k) => {
+      for (const { mesh: source, matrix } of group.cardMeshes) {
+        const copy = new InstancedMesh(source.geometry, source.material, 1);  // the screen's program
+        copy.frustumCulled = false;
+        copy.matrixAutoUpdate = false;
+        copy.setMatrixAt(0, matrix);
+        scene.add(copy);
+        placed.push({ copy, group, k });
+      }
+    });
+    const depth = CARD_TILE;
+    const camera = new OrthographicCamera(-width / 2, width / 2, height / 2, -height / 2, 0, 4 * depth);
+    const before = {
+      target: renderer.getRenderTarget(),
+      autoClear: renderer.autoClear,
+      clear: renderer.getClearColor(new Color()),
+      alpha: renderer.getClearAlpha(),
+      strength: wind.windStrength.value,
+    };
+    wind.windStrength.value = 0;
+    atlas.texture.mipmapsAutoUpdate = false;  // made once, after the last view
+    renderer.setRenderTarget(atlas);
+    renderer.setClearColor(0x000000, 0);
+    renderer.clear();
+    renderer.autoClear = false;
+    const right = new Vector3(), up = new Vector3(), at = new Vector3();
+    const scale = new Matrix4(), move = new Matrix4();
+    for (let view = 0; view <= CARD_AZIMUTHS; ++view) {
+      const toCamera = cardViewDirection(view);
+      camera.up.set(0, view === CARD_AZIMUTHS ? 0 : 1, view === CARD_AZIMUTHS ? -1 : 0);
+      camera.position.copy(toCamera).multiplyScalar(2 * depth);
+      camera.lookAt(0, 0, 0);
+      camera.updateMatrixWorld();
+      right.setFromMatrixColumn(camera.matrixWorld, 0);
+      up.setFromMatrixColumn(camera.matrixWorld, 1);
+      const tileX = (view % CARD_COLUMNS) * CARD_TILE + CARD_TILE / 2 - width / 2;
+      const tileY = Math.floor(view / CARD_COLUMNS) * CARD_TILE + CARD_TILE / 2 - height / 2;
+      for (const { copy, group, k } of placed) {
+        const x = tileX + (k % columns) * CARD_BLOCK_WIDTH, y = tileY + Math.floor(k / columns) * CARD_BLOCK_HEIGHT;
+        at.copy(right).multiplyScalar(x).addScaledVector(up, y);
+        const s = CARD_TILE / 2 / group.sphere.radius;
+        scale.makeScale(s, s, s);
+        move.makeTranslation(at.x - s * group.sphere.center.x, at.y - s * group.sphere.center.y, at.z - s * group.sphere.center.z);
+        copy.matrix.copy(move).multiply(scale);
+        copy.matrixWorldNeedsUpdate = true;
+      }
+      renderer.render(scene, camera);
+    }
+    atlas.texture.mipmapsAutoUpdate = true;
+    renderer.render(new Scene(), camera);  // draws nothing; makes the smaller copies
+    renderer.setRenderTarget(before.target);
+    renderer.autoClear = before.autoClear;
+    renderer.setClearColor(before.clear, before.alpha);
+    wind.windStrength.value = before.strength;
+    for (const { copy } of placed) copy.dispose();
+    // Waits for the GPU to finish the atlas, so that the time is the
+    // photographs' and the next frame does not carry it.
+    const gl = renderer.getContext();
+    renderer.readRenderTargetPixels(atlas, 0, 0, 1, 1, new Uint8Array(4));
+    gl.finish();
+    baked = true;
+    performance.measure('garden-cards-baked', { start: t0, end: performance.now() });
+    for (const resolve of waiting.splice(0)) resolve(true);
+    redraw();
+  };
+  const schedule = () => {
+    if (baked || scheduled || !allowed || !wanted) return;
+    scheduled = true;
+    setTimeout(bake, 0);
+  };
+
+  return {
+    mesh,
+    enabled: carded.length > 0,
+    get baked() { return baked; },
+    allowBake() {
+      allowed = true;
+      schedule();
+    },
+    // A promise of true once the cards are photographed, or of false when
+    // no frame has needed one yet.
+    whenBaked() {
+      if (baked) return Promise.resolve(true);
+      if (!wanted) return Promise.resolve(false);
+      return new Promise((resolve) => waiting.push(resolve));
+    },
+    begin() { n = 0; },
+    add(data, i, block) {
+      sphereAttribute.array.set(data.subarray(i * 6, i * 6 + 4), n * 4);
+      const f = frameAttribute.array;
+      f[n * 4] = data[i * 6 + 4];
+      f[n * 4 + 1] = data[i * 6 + 5];
+      f[n * 4 + 2] = block.u;
+      f[n * 4 + 3] = block.v;
+      ++n;
+    },
+    end() {
+      geometry.instanceCount = n;
+      mesh.visible = baked && n > 0;
+      if (n === 0) return;
+      if (!baked) {
+        wanted = true;
+        schedule();
+        return;
+      }
+      for (const a of [sphereAttribute, frameAttribute]) {
+        a.clearUpdateRanges();
+        a.addUpdateRange(0, n * 4);
+        a.needsUpdate = true;
+      }
     },
   };
 }
@@ -494,10 +802,16 @@ async function start() {
   performance.mark('garden-merged');
   scene.add(garden);
 
-  scene.add(new AmbientLight(0xffffff, AMBIENT_INTENSITY));
+  const ambient = new AmbientLight(0xffffff, AMBIENT_INTENSITY);
+  scene.add(ambient);
   const light = new PointLight(0xffffff, LIGHT_INTENSITY, 0, 0);  // no distance, no decay
   light.position.copy(LIGHT_POSITION);
   scene.add(light);
+  // Not among the garden's children: the plants' list and the pointer's
+  // picks do not see it.
+  const cards = cardForest(renderer, instanced, [ambient, light], wind, () => redraw());
+  scene.add(cards.mesh);
+  let cardsOn = cards.enabled;
 
   // The camera where the frame's view puts the eye: the inverse of
   // translate(0, -VIEW_DOWN, -VIEW_BACK) * rotateX(VIEW_TILT). The orbit
@@ -528,7 +842,9 @@ async function start() {
     pending = false;
     if (controls.enableDamping) controls.update();
     camera.updateMatrixWorld();
-    for (const group of instanced) group.place(camera);
+    cards.begin();
+    for (const group of instanced) group.place(camera, cardsOn ? cards : null);
+    cards.end();
     renderer.render(scene, camera);
     drawCalls = renderer.info.render.calls;
     ++framesDrawn;
@@ -706,12 +1022,36 @@ async function start() {
       redraw();
     },
     levels() { return Object.fromEntries(lods.map((l) => [l.name, l.getCurrentLevel()])); },
-    // Instances of plants of one shape: how many are drawn at each level,
-    // and how many are out of the view.
+    // Instances of plants of one shape: how many are drawn at each level
+    // (the fourth is the cards), and how many are out of the view.
     instanceLevels() {
-      const counts = [0, 0, 0, 0];
-      for (const group of instanced) for (const level of group.current) ++counts[level < 0 ? 3 : level];
-      return { levels: counts.slice(0, 3), outOfView: counts[3] };
+      const counts = [0, 0, 0, 0, 0];
+      for (const group of instanced) for (const level of group.current) ++counts[level < 0 ? 4 : level];
+      return { levels: counts.slice(0, 4), outOfView: counts[4] };
+    },
+    // Each instance of those shapes: its level (-1 out of view; a card is
+    // the level after the shape's lightest mesh) and the share of the
+    // screen its bounds covered, in the last frame.
+    instances() {
+      const levels = [], coverage = [];
+      for (const group of instanced) {
+        levels.push(...group.current);
+        coverage.push(...group.coverage);
+      }
+      return { levels, coverage };
+    },
+    // Far instances as cards (the default when the garden has instanced
+    // shapes with levels), or always as meshes; drawn again.
+    setCards(on) {
+      cardsOn = Boolean(on) && cards.enabled;
+      redraw();
+    },
+    // Resolves to true once the cards are photographed and a frame with
+    // them is drawn, or to false at once when no frame has needed a card.
+    async whenCards() {
+      if (!(await cards.whenBaked())) return false;
+      await new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(r)));
+      return true;
     },
     distances() { return Object.fromEntries(lods.map((l) => [l.name, l.levels.map((v) => v.distance)])); },
   };
@@ -719,7 +1059,10 @@ async function start() {
   draw();
   performance.mark('garden-drawn');
   // Ready once that frame has reached the screen.
-  requestAnimationFrame(() => requestAnimationFrame(() => setState('ready')));
+  requestAnimationFrame(() => requestAnimationFrame(() => {
+    setState('ready');
+    cards.allowBake();
+  }));
 }
 
 start().catch((e) => fail(e && e.message ? e.message : String(e)));

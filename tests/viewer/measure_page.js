@@ -19,9 +19,12 @@
 //                from the first to the last frame over N
 //   draws        renderer.info.render.calls of one frame
 //   garden-...   the page's own marks on the way to its first frame, where
-//                it has them (performance.mark: unpacked, parsed, ...)
+//                it has them (performance.mark: unpacked, parsed, ...),
+//                and its measures (garden-cards-baked: how long the far
+//                plants' cards took to photograph, after the first frame)
 // Only what every version of the page has is used (gardenViewer's
-// renderer, scene, camera and controls), so older pages measure alike.
+// renderer, scene, camera and controls), so older pages measure alike; a
+// page with cards is measured once they are photographed (whenCards).
 'use strict';
 const { execFileSync } = require('child_process');
 const path = require('path');
@@ -52,6 +55,7 @@ const measure = `(async () => {
     v.controls.update();
   };
   const frame = () => new Promise((r) => requestAnimationFrame(r));
+  if (v.whenCards) await v.whenCards();
   await frame();
   await frame();
   // Each render waited for: a one-pixel read ends it.
@@ -76,7 +80,9 @@ const measure = `(async () => {
   await frame();
   const shown = (performance.now() - t0) / ${options.frames};
   const marks = performance.getEntriesByType('mark').filter((m) => m.name.startsWith('garden-'));
-  return { ready: window.measuredReady, drawn, shown, draws, marks: marks.map((m) => [m.name, m.startTime]) };
+  const measures = performance.getEntriesByType('measure').filter((m) => m.name.startsWith('garden-'));
+  return { ready: window.measuredReady, drawn, shown, draws, marks: marks.map((m) => [m.name, m.startTime]),
+           measures: measures.map((m) => [m.name, m.duration]) };
 })()`;
 
 const browser = path.join(__dirname, 'browser.js');
@@ -103,5 +109,8 @@ for (const [page, rs] of results) {
   console.log(`  draws           ${rs[0].draws}`);
   for (const [i, [name]] of rs[0].marks.entries()) {
     console.log(`  ${name.padEnd(16)}${median(rs.map((r) => r.marks[i][1])).toFixed(0)} ms`);
+  }
+  for (const [i, [name]] of (rs[0].measures || []).entries()) {
+    console.log(`  ${name.padEnd(16)}${median(rs.map((r) => r.measures[i][1])).toFixed(0)} ms long`);
   }
 }

@@ -368,6 +368,170 @@ TEST(ViewerPage, ForestInstancesTakeTheirOwnLevels) {
   EXPECT_GE(g.iou, 0.97);
 }
 
+// Evaluated in the page: waits until the frame after the last change is
+// drawn.
+const char* const kNextFrame = "new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(() => r(true))))";
+
+// Scales the screen's aspect by `factor`, as a wider window would, so that
+// every plant's screen coverage becomes 1 / factor of what it was.
+std::string StretchAspect(double factor) {
+  return "(() => { const v = gardenViewer; v.camera.aspect *= " + std::to_string(factor) +
+         "; v.camera.updateProjectionMatrix(); v.redraw(); return " + kNextFrame + "; })()";
+}
+
+// forest-10000's far instances become cards, one level past the lightest
+// mesh, as garden_snapshot --forest draws them: after a fresh start an
+// instance is a card exactly when its bounds cover less than 0.4 % of the
+// screen, and the nearer ones keep their meshes. The choice keeps the
+// levels' 10 % band: with every coverage made 1 / 1.1 of what it was, a
+// mesh turns into a card only below 0.9 of the threshold; then made 1.1
+// times what it was at first, a card turns back into a mesh only from 1.1
+// of it. Both bands must hold instances, or the test would show nothing.
+TEST(ViewerPage, FarInstancesBecomeCardsWithTheLevelsBand) {
+  if (const std::string missing = MissingBrowser(); !missing.empty()) GTEST_SKIP() << missing;
+  ScratchDir dir("viewer-cards");
+  const std::string page = dir / "forest.html";
+  RunTool("garden_export",
+          "--garden " + std::string(GARDEN_SOURCE_DIR) + "/gardens/forest-10000.garden --lods " + page, dir);
+  const Json info = OpenPage(page,
+                             {"--eval", "gardenViewer.whenCards()", "--eval", "gardenViewer.instances()", "--eval",
+                              StretchAspect(1.1), "--eval", "gardenViewer.instances()", "--eval",
+                              StretchAspect(1 / 1.21), "--eval", "gardenViewer.instances()"},
+                             dir);
+  ASSERT_EQ(info.kind, Json::Kind::Object);
+  ASSERT_EQ(info["state"].text, "ready") << info["message"].text;
+  EXPECT_EQ(info["console"].Size(), 0u);
+  ASSERT_TRUE(info["evals"][0].boolean) << "the start view needs cards";
+  constexpr double kCard = 3, kThreshold = 0.004;
+  const Json* steps[] = {&info["evals"][1], &info["evals"][3], &info["evals"][5]};
+  const std::size_t count = (*steps[0])["levels"].Size();
+  ASSERT_GT(count, 9000u);
+  for (const Json* step : steps) ASSERT_EQ((*step)["levels"].Size(), count);
+  const auto level = [&](int step, std::size_t i) { return (*steps[step])["levels"][i].number; };
+  const auto coverage = [&](int step, std::size_t i) { return (*steps[step])["coverage"][i].number; };
+  // Instances near a limit (the page keeps coverage in single precision)
+  // can go either way.
+  const auto clear = [](double c, double limit) { return std::abs(c - limit) > 1e-5 * limit; };
+
+  std::size_t cards = 0, meshes = 0, keptMeshes = 0, keptCards = 0, wrong = 0;
+  const auto expectCard = [&](bool shown, bool expected, std::size_t i, double c) {
+    if (shown != expected && ++wrong <= 5) {
+      ADD_FAILURE() << "instance " << i << " covering " << c << (shown ? " is a card" : " is not a card");
+    }
+  };
+  for (std::size_t i = 0; i < count; ++i) {
+    if (level(0, i) < 0 || !clear(coverage(0, i), kThreshold)) continue;
+    (level(0, i) == kCard ? cards : meshes) += 1;
+    expectCard(level(0, i) == kCard, coverage(0, i) < kThreshold, i, coverage(0, i));
+  }
+  // Smaller: the cards stay cards, a mesh turns only below 0.9 of the
+  // threshold.
+  for (std::size_t i = 0; i < count; ++i) {
+    if (level(0, i) < 0 || level(1, i) < 0 || !clear(coverage(1, i), 0.9 * kThreshold)) continue;
+    const bool wasCard = level(0, i) == kCard, card = wasCard || coverage(1, i) < 0.9 * kThreshold;
+    keptMeshes += !wasCard && coverage(1, i) < kThreshold && !card;
+    expectCard(level(1, i) == kCard, card, i, coverage(1, i));
+  }
+  // Larger: the meshes stay meshes, a card turns only from 1.1 of
+  // the threshold.
+  for (std::size_t i = 0; i < count; ++i) {
+    if (level(1, i) < 0 || level(2, i) < 0 || !clear(coverage(2, i), 1.1 * kThreshold)) continue;
+    const bool wasCard = level(1, i) == kCard, card = wasCard && coverage(2, i) < 1.1 * kThreshold;
+    keptCards += wasCard && coverage(2, i) >= kThreshold && card;
+    expectCard(level(2, i) == kCard, card, i, coverage(2, i));
+  }
+  std::printf("start view: %zu cards, %zu meshes; %zu meshes and %zu cards kept in the band\n", cards, meshes,
+              keptMeshes, keptCards);
+  EXPECT_EQ(wrong, 0u);
+  EXPECT_GT(cards, 50u);
+  EXPECT_GT(meshes, 500u);
+  EXPECT_GT(keptMeshes, 0u);
+  EXPECT_GT(keptCards, 0u);
+}
+
+// A sparse grove of the forest's small kinds, bushes and canes (four
+// shapes as instances), spread out so that the plants seldom hide each
+// other: the far view turns most of them into cards, which show their
+// outlines. @TURN@ is the range of the plants' turns about +y.
+const char* const kSparseGrove = R"({
+  "format": "garden", "version": 2, "title": "A sparse grove", "seed": 0, "lod": 0,
+  "ground": {"size": 80, "repeat": 25}, "plants": [],
+  "scatters": [{
+    "name": "grove", "seed": 7,
+    "area": {"shape": "rectangle", "center": [0, 0], "size": [72, 72], "rotation": 0},
+    "kinds": [
+      {"kind": "bush", "weight": 1, "quality": 4, "levels": 2, "scale": [0.8, 1.4]},
+      {"kind": "cane", "weight": 1, "quality": 4, "levels": 6, "scale": [0.6, 1]}
+    ],
+    "count": 300, "spacing": 1.2, "rotation": @TURN@, "scale": [1, 1], "variants": 2
+  }]
+})";
+
+// The cards look like the meshes they stand for: the sparse grove from 80
+// units back, and from above, without the ground (which would fill the
+// picture whatever the plants do), drawn with cards and with meshes only.
+// The pixels that are not sky agree (intersection over union), and so do
+// the colours. Measured on SwiftShader, with the plants turned every way:
+// 0.77 (with the cards left undrawn 0.57, with each card's view picked for
+// the plant turned the other way 0.70), and the cards 1.11 times as
+// bright: each shape is photographed lit in its own frame, as the
+// desktop's cards are, so a card does not turn its light with its plant.
+// With the plants all unturned that is 1.00: the photographs are lit as
+// the garden is. From above 0.66 (the canes are lines a pixel wide), 0.21
+// with the cards lying flat the wrong way up.
+TEST(ViewerPage, CardsLookLikeTheirMeshes) {
+  if (const std::string missing = MissingBrowser(); !missing.empty()) GTEST_SKIP() << missing;
+  const std::string back = "v.camera.position.sub(t).setLength(80).add(t);";
+  const std::string above = "v.camera.position.copy(t).add(new t.constructor(0, 78, 12));";
+  const struct {
+    const char* name;
+    const char* turn;
+    const std::string& eye;  // puts the camera, `v` the viewer and `t` the controls' target
+    double iou;              // at least
+    double brightness;       // at most this far from 1
+  } cases[] = {{"turned", "[0, 360]", back, 0.74, 0.15},
+               {"unturned", "[0, 0]", back, 0.74, 0.03},
+               {"from above", "[0, 360]", above, 0.6, 0.05}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ScratchDir dir("viewer-card-picture-" + std::to_string(&c - cases));
+    std::string grove = kSparseGrove;
+    grove.replace(grove.find("@TURN@"), 6, c.turn);
+    const std::string garden = dir / "grove.garden", page = dir / "grove.html";
+    WriteText(garden, grove);
+    RunTool("garden_export", "--garden " + garden + " --lods " + page, dir);
+    const std::string far =
+        "(() => { const v = gardenViewer; const t = v.controls.target; v.showPanel(false);"
+        " v.scene.getObjectByName('ground').visible = false;"
+        " " + c.eye + " v.controls.update(); v.redraw(); return true; })()";
+    const std::string cards = dir / "cards.png", meshes = dir / "meshes.png", none = dir / "none.png";
+    const Json info = OpenPage(
+        page,
+        {"--eval", far, "--eval", "gardenViewer.whenCards()", "--shot", cards, "--eval",
+         "gardenViewer.instanceLevels()", "--eval", "gardenViewer.setCards(false)", "--shot", meshes, "--eval",
+         "(() => { gardenViewer.scene.getObjectByName('cards').material.visible = false;"
+         " gardenViewer.setCards(true); return true; })()",
+         "--shot", none},
+        dir);
+    ASSERT_EQ(info.kind, Json::Kind::Object);
+    ASSERT_EQ(info["state"].text, "ready") << info["message"].text;
+    EXPECT_EQ(info["console"].Size(), 0u);
+    ASSERT_TRUE(info["evals"][1].boolean);
+    const Json& levels = info["evals"][2]["levels"];
+    EXPECT_GT(levels[3].number, 100) << "cards";
+    EXPECT_EQ(levels[0].number + levels[1].number, 0) << "the grove's plants are all far";
+    const RgbaImage a = ReadPng(cards), b = ReadPng(meshes), n = ReadPng(none);
+    ASSERT_EQ(a.width, kWidth);
+    ASSERT_EQ(b.width, kWidth);
+    ASSERT_EQ(n.width, kWidth);
+    const Agreement g = Compare(a, b, Rect{}), without = Compare(n, b, Rect{});
+    std::printf("%s: %g cards; against meshes: intersection over union %.4f, brightness %.3f; without the cards %.4f\n",
+                c.name, levels[3].number, g.iou, g.brightness, without.iou);
+    EXPECT_GE(g.iou, c.iou);
+    EXPECT_NEAR(g.brightness, 1, c.brightness);
+  }
+}
+
 // A browser without WebGL gets a sentence in the page instead of a blank
 // window, and the page's state says so.
 TEST(ViewerPage, SaysWhenWebGLCannotStart) {
