@@ -863,7 +863,29 @@ async function start() {
     renderer.setSize(window.innerWidth, window.innerHeight);
     redraw();
   });
+  // The whole garden, for a ground wider than the start view's far plane
+  // reaches (a forest): looking down by VIEW_TILT at the ground's middle
+  // from far enough that its width fills the view's height, the far plane
+  // beyond its farthest corner, as the desktop's overview. Back at the
+  // start view, the far plane is the garden's own again.
+  const groundSize = (gardenDoc.ground || {}).size ?? 14;
+  const wholeButton = document.getElementById('whole');
+  wholeButton.hidden = groundSize <= FAR / 2;
+  const setFar = (far) => {
+    camera.far = far;
+    camera.updateProjectionMatrix();
+    controls.maxDistance = far * 0.8;
+  };
+  const wholeView = () => {
+    const distance = (1.1 * groundSize) / 2 / Math.tan(((FOV / 2) * Math.PI) / 180);
+    setFar(Math.max(FAR, distance + groundSize));
+    controls.target.set(0, 0, 0);
+    camera.position.set(0, 0, distance).applyAxisAngle(xAxis, -VIEW_TILT);
+    controls.update();  // says 'change', which draws
+  };
+  wholeButton.addEventListener('click', wholeView);
   document.getElementById('reset').addEventListener('click', () => {
+    setFar(FAR);
     controls.reset();
     redraw();
   });
@@ -1010,6 +1032,8 @@ async function start() {
     get framesDrawn() { return framesDrawn; },
     get drawCalls() { return drawCalls; },
     showPanel(on) { panel.hidden = !on; },
+    // The view of the whole garden (the button's, offered for wide grounds).
+    wholeView,
     // The wind: whether the garden has it, turning it on or off, and
     // holding it at one moment `t` seconds after it started (the clock
     // stops; drawn once).

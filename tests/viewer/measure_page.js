@@ -4,10 +4,12 @@
 // nothing, and its figures are only comparable on an idle machine, pages
 // against each other in one run.
 //
-// Usage: node measure_page.js [--runs N] [--frames N] PAGE.html...
+// Usage: node measure_page.js [--runs N] [--frames N] [--whole] PAGE.html...
 //   --runs N     opens of each page, taken in turn (default 3); the median
 //                of each figure is reported
 //   --frames N   frames drawn while orbiting (default 30)
+//   --whole      from the view of the whole garden (its Whole garden button)
+//                rather than the start view
 //
 // For each page:
 //   first frame  from the start of the navigation to the page's "ready"
@@ -29,16 +31,17 @@
 const { execFileSync } = require('child_process');
 const path = require('path');
 
-const options = { runs: 3, frames: 30 };
+const options = { runs: 3, frames: 30, whole: false };
 const pages = [];
 const args = process.argv.slice(2);
 for (let i = 0; i < args.length; ++i) {
   if (args[i] === '--runs') options.runs = Number(args[++i]);
   else if (args[i] === '--frames') options.frames = Number(args[++i]);
+  else if (args[i] === '--whole') options.whole = true;
   else pages.push(args[i]);
 }
 if (!pages.length || !(options.runs > 0) || !(options.frames > 0)) {
-  console.error('usage: node measure_page.js [--runs N] [--frames N] PAGE.html...');
+  console.error('usage: node measure_page.js [--runs N] [--frames N] [--whole] PAGE.html...');
   process.exit(2);
 }
 
@@ -55,6 +58,11 @@ const measure = `(async () => {
     v.controls.update();
   };
   const frame = () => new Promise((r) => requestAnimationFrame(r));
+  if (${options.whole}) {
+    v.wholeView();
+    await frame();
+    await frame();
+  }
   if (v.whenCards) await v.whenCards();
   await frame();
   await frame();

@@ -372,6 +372,45 @@ TEST(ViewerPage, ForestInstancesTakeTheirOwnLevels) {
 // drawn.
 const char* const kNextFrame = "new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(() => r(true))))";
 
+// A forest's page offers the view of the whole garden, which draws what
+// the desktop's overview draws (far plants as cards, beyond the garden's
+// own far plane); Reset view brings the garden's far plane back. The
+// demo's page, whose ground the start view holds, does not offer it.
+TEST(ViewerPage, WholeGardenViewShowsTheForestAsTheDesktopDoes) {
+  if (const std::string missing = MissingBrowser(); !missing.empty()) GTEST_SKIP() << missing;
+  ScratchDir dir("viewer-whole");
+  const std::string page = dir / "forest.html", demo = dir / "demo.html", snapshot = dir / "overview.png",
+                    shot = dir / "page.png";
+  const std::string garden = "--garden " + std::string(GARDEN_SOURCE_DIR) + "/gardens/forest-1000.garden ";
+  RunTool("garden_export", garden + "--lods " + page, dir);
+  RunTool("garden_export", demo, dir);
+  RunTool("garden_snapshot", garden + "--forest --overview " + snapshot, dir);
+  const std::string offered = "!document.getElementById('whole').hidden";
+  const Json info = OpenPage(page,
+                             {"--eval", offered, "--eval", "gardenViewer.showPanel(false)", "--eval",
+                              "gardenViewer.wholeView()", "--eval", kNextFrame, "--eval", "gardenViewer.whenCards()",
+                              "--eval", "gardenViewer.redraw()", "--shot", shot, "--eval",
+                              "gardenViewer.instanceLevels()", "--eval",
+                              "document.getElementById('reset').click(), gardenViewer.camera.far"},
+                             dir);
+  ASSERT_EQ(info["state"].text, "ready") << info["message"].text;
+  EXPECT_TRUE(info["evals"][0].boolean);
+  const Json& levels = info["evals"][6];
+  std::printf("whole garden: instances at levels %g/%g/%g and %g cards, %g out of view\n", levels["levels"][0].number,
+              levels["levels"][1].number, levels["levels"][2].number, levels["levels"][3].number,
+              levels["outOfView"].number);
+  EXPECT_EQ(levels["outOfView"].number, 0);
+  EXPECT_GT(levels["levels"][3].number, 100) << "far plants are cards";
+  EXPECT_EQ(info["evals"][7].number, 100) << "Reset view restores the garden's far plane";
+  const Agreement g = Compare(ReadPng(shot), ReadPng(snapshot), Rect{});
+  std::printf("whole garden against the desktop's overview: intersection over union %.4f, mean difference %.2f\n",
+              g.iou, g.meanDifference);
+  EXPECT_GE(g.iou, 0.97);
+  const Json plain = OpenPage(demo, {"--eval", offered}, dir);
+  ASSERT_EQ(plain["state"].text, "ready") << plain["message"].text;
+  EXPECT_FALSE(plain["evals"][0].boolean);
+}
+
 // Scales the screen's aspect by `factor`, as a wider window would, so that
 // every plant's screen coverage becomes 1 / factor of what it was.
 std::string StretchAspect(double factor) {
