@@ -468,9 +468,12 @@ int BenchForest(int frames, bool json) {
   });
   // Instanced drawing against one draw a plant, in alternation: by size at
   // the start view, and with the whole forest in view.
+  // Where the driver has it, whether or not it is this driver's default.
+  const bool instancedByDefault = forest->Instanced();
+  forest->SetInstancing(true);
   const bool instanced = forest->Instanced();
   double loopMs = 0, instancedMs = 0, overviewLoopMs = 0, overviewInstancedMs = 0;
-  ForestView::FrameStats loopStats, overviewLoop;
+  ForestView::FrameStats loopStats, overviewLoop, instancedStats, overviewInstanced;
   const auto drawWhole = [&](ForestView::FrameStats* stats) {
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     SetOverviewView(groundSize, double(kWidth) / kHeight);
@@ -481,11 +484,12 @@ int BenchForest(int frames, bool json) {
     SetUpGardenGL();
     std::tie(loopMs, instancedMs) = FrameMedians(
         frames, [&] { forest->SetInstancing(false); drawForest(-1, &loopStats); },
-        [&] { forest->SetInstancing(true); drawForest(-1, nullptr); });
+        [&] { forest->SetInstancing(true); drawForest(-1, &instancedStats); });
     std::tie(overviewLoopMs, overviewInstancedMs) = FrameMedians(
         frames, [&] { forest->SetInstancing(false); drawWhole(&overviewLoop); },
-        [&] { forest->SetInstancing(true); drawWhole(nullptr); });
+        [&] { forest->SetInstancing(true); drawWhole(&overviewInstanced); });
   }
+  forest->SetInstancing(instancedByDefault);
   SetUpGardenGL();
   const double peakMb = static_cast<double>(PeakResidentBytes()) / 1e6;
   forest.reset();
@@ -503,13 +507,14 @@ int BenchForest(int frames, bool json) {
         "\"overview_draws\": %zu, \"overview_triangles\": %llu, \"peak_memory_mb\": %.1f, \"instanced\": %s, "
         "\"one_draw_a_plant_frame_ms\": %.2f, \"instanced_frame_ms\": %.2f, \"one_draw_a_plant_draws\": %zu, "
         "\"overview_one_draw_a_plant_frame_ms\": %.2f, \"overview_instanced_frame_ms\": %.2f, "
-        "\"overview_one_draw_a_plant_draws\": %zu}\n",
+        "\"overview_one_draw_a_plant_draws\": %zu, \"instanced_draws\": %zu, \"overview_instanced_draws\": %zu}\n",
         plants, shapes, buildMs, uploadMs, level0Ms, level2Ms, listMs, bySizeMs, demoMs, bySizeAgainMs, bySize.draws,
         bySize.plants, bySize.atLevel[0], bySize.atLevel[1], bySize.atLevel[2],
         static_cast<unsigned long long>(bySize.triangles), bySize.atLevel[kCardLevel], bakeMs, cachedMs, overviewMs,
         demoAgainMs, overview.atLevel[0], overview.atLevel[1], overview.atLevel[2], overview.atLevel[kCardLevel],
         overview.draws, static_cast<unsigned long long>(overview.triangles), peakMb, instanced ? "true" : "false",
-        loopMs, instancedMs, loopStats.draws, overviewLoopMs, overviewInstancedMs, overviewLoop.draws);
+        loopMs, instancedMs, loopStats.draws, overviewLoopMs, overviewInstancedMs, overviewLoop.draws,
+        instancedStats.draws, overviewInstanced.draws);
   } else {
     std::printf("%zu plants of %zu shapes: meshes of every level built in %.1f ms, uploaded in %.1f ms, cards baked "
                 "in %.1f ms (%.1f ms from the card cache)\n", plants, shapes, buildMs, uploadMs, bakeMs, cachedMs);
@@ -530,10 +535,11 @@ int BenchForest(int frames, bool json) {
                 overview.draws, overview.atLevel[0], overview.atLevel[1], overview.atLevel[2],
                 overview.atLevel[kCardLevel], static_cast<unsigned long long>(overview.triangles));
     if (instanced) {
-      std::printf("  instanced, by size %.2f ms against one draw a plant %.2f ms (%.3f; %zu draws against %zu); the "
-                  "whole forest %.2f ms against %.2f ms (%.3f; %zu draws against %zu)\n", instancedMs, loopMs,
-                  instancedMs / loopMs, bySize.draws, loopStats.draws, overviewInstancedMs, overviewLoopMs,
-                  overviewInstancedMs / overviewLoopMs, overview.draws, overviewLoop.draws);
+      std::printf("  instanced (%s here), by size %.2f ms against one draw a plant %.2f ms (%.3f; %zu draws against %zu); the "
+                  "whole forest %.2f ms against %.2f ms (%.3f; %zu draws against %zu)\n",
+                  instancedByDefault ? "the default" : "not the default", instancedMs, loopMs,
+                  instancedMs / loopMs, instancedStats.draws, loopStats.draws, overviewInstancedMs, overviewLoopMs,
+                  overviewInstancedMs / overviewLoopMs, overviewInstanced.draws, overviewLoop.draws);
     } else {
       std::printf("  this GL draws one plant a call (no instancing)\n");
     }

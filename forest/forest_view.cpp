@@ -164,6 +164,7 @@ ForestView::ForestView(const GardenScene& scene, bool cards) {
   levels_.assign(plants_.size(), -1);
   if (cards && GLDispatch.glGenFramebuffers && GLDispatch.glCheckFramebufferStatus) BakeCards(shapes, scene.textures);
   instanced_ = std::make_unique<InstancedDraw>();
+  instancing_ = instanced_->Pays();
   if (cards_.empty()) {
     for (Plant& plant : plants_) plant.card = SIZE_MAX;
   }
@@ -491,8 +492,9 @@ ForestView::FrameStats ForestView::Draw(std::int32_t fixedLevel) {
           groups.push_back({k, &batch, instances.size(), 0});
         }
         const Plant& plant = plants_[item.plant];
-        instances.push_back({plant.translation[0], plant.translation[1], plant.translation[2],
-                             static_cast<float>(plant.rotation * kPi / 180), plant.scale});
+        const double turn = plant.rotation * kPi / 180;
+        instances.push_back({plant.translation[0], plant.translation[1], plant.translation[2], plant.scale,
+                             static_cast<float>(std::cos(turn)), static_cast<float>(std::sin(turn))});
         ++groups.back().count;
         stats.triangles += static_cast<std::uint64_t>(batch.count / 3);
       }

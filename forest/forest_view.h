@@ -67,7 +67,8 @@ class ForestView {
 
   // Whether the plants of one shape are drawn in one call each frame
   // (forest/instanced_draw.h: where the driver can), rather than one call
-  // a plant; on by default. The picture is the same.
+  // a plant; on by default where it pays (InstancedDraw::Pays). The
+  // picture is the same.
   void SetInstancing(bool on) { instancing_ = on; }
   bool Instanced() const;
 
@@ -117,7 +118,7 @@ class ForestView {
   std::vector<GLuint> buffers_;
   std::vector<std::int32_t> levels_;
   std::unique_ptr<InstancedDraw> instanced_;
-  bool instancing_ = true;
+  bool instancing_ = false;
 };
 
 // A view of the whole of a garden whose ground is `groundSize` wide:

@@ -9,8 +9,8 @@ namespace {
 
 // Attribute slots of the per-instance data (above the slots some drivers
 // alias to the fixed arrays).
-constexpr GLuint kPlacement = 6;  // x, y, z, turn
-constexpr GLuint kScale = 7;
+constexpr GLuint kPlacement = 6;  // x, y, z, scale
+constexpr GLuint kTurn = 7;       // cos, sin
 
 // GL's fixed-function vertex stage for light 0, with each instance placed
 // first: the same sums (emission and scene ambient, then the light's
@@ -18,8 +18,8 @@ constexpr GLuint kScale = 7;
 // viewer) in the same space, for the front and, when two-sided lighting is
 // on, the back.
 constexpr const char* kVertexShader = R"(#version 120
-attribute vec4 placement;
-attribute float scale;
+attribute vec4 placement;  // translation, scale
+attribute vec2 turn;       // cos and sin of the turn about +y
 uniform bool twoSided;
 
 vec4 Lit(vec3 n, vec3 eye, gl_MaterialParameters m, gl_LightProducts p, gl_LightModelProducts model) {
@@ -41,8 +41,8 @@ vec4 Lit(vec3 n, vec3 eye, gl_MaterialParameters m, gl_LightProducts p, gl_Light
 }
 
 void main() {
-  float c = cos(placement.w), s = sin(placement.w);
-  vec3 v = gl_Vertex.xyz * scale;
+  float c = turn.x, s = turn.y;
+  vec3 v = gl_Vertex.xyz * placement.w;
   vec3 placed = vec3(c * v.x + s * v.z, v.y, -s * v.x + c * v.z) + placement.xyz;
   vec3 normal = vec3(c * gl_Normal.x + s * gl_Normal.z, gl_Normal.y, -s * gl_Normal.x + c * gl_Normal.z);
   vec4 eye = gl_ModelViewMatrix * vec4(placed, 1.0);
@@ -118,7 +118,7 @@ InstancedDraw::InstancedDraw() {
   glAttachShader(program, vertex);
   glAttachShader(program, fragment);
   glBindAttribLocation(program, kPlacement, "placement");
-  glBindAttribLocation(program, kScale, "scale");
+  glBindAttribLocation(program, kTurn, "turn");
   glLinkProgram(program);
   glDeleteShader(vertex);
   glDeleteShader(fragment);
@@ -136,6 +136,9 @@ InstancedDraw::InstancedDraw() {
   twoSided_ = glGetUniformLocation(program, "twoSided");
   sampler_ = glGetUniformLocation(program, "texture0");
   glGenBuffers(1, &buffer_);
+  const auto* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+  pays_ = !(renderer && (std::strstr(renderer, "llvmpipe") || std::strstr(renderer, "softpipe") ||
+                         std::strstr(renderer, "SwiftShader")));
 }
 
 InstancedDraw::~InstancedDraw() {
@@ -150,9 +153,9 @@ void InstancedDraw::Begin(std::span<const Instance> instances) {
   glUniform1i(sampler_, 0);
   glEnable(GL_VERTEX_PROGRAM_TWO_SIDE);
   glEnableVertexAttribArray(kPlacement);
-  glEnableVertexAttribArray(kScale);
+  glEnableVertexAttribArray(kTurn);
   glVertexAttribDivisor(kPlacement, 1);
-  glVertexAttribDivisor(kScale, 1);
+  glVertexAttribDivisor(kTurn, 1);
 }
 
 void InstancedDraw::SetMaterial(bool textured, bool twoSided) {
@@ -169,15 +172,15 @@ void InstancedDraw::Draw(GLsizei indexCount, std::size_t first, std::size_t coun
     return reinterpret_cast<const GLvoid*>(first * sizeof(Instance) + offset);
   };
   glVertexAttribPointer(kPlacement, 4, GL_FLOAT, GL_FALSE, sizeof(Instance), at(0));
-  glVertexAttribPointer(kScale, 1, GL_FLOAT, GL_FALSE, sizeof(Instance), at(offsetof(Instance, scale)));
+  glVertexAttribPointer(kTurn, 2, GL_FLOAT, GL_FALSE, sizeof(Instance), at(offsetof(Instance, cosTurn)));
   glDrawElementsInstanced(GL_TRIANGLES, indexCount, GL_UNSIGNED_INT, nullptr, static_cast<GLsizei>(count));
 }
 
 void InstancedDraw::End() {
   glVertexAttribDivisor(kPlacement, 0);
-  glVertexAttribDivisor(kScale, 0);
+  glVertexAttribDivisor(kTurn, 0);
   glDisableVertexAttribArray(kPlacement);
-  glDisableVertexAttribArray(kScale);
+  glDisableVertexAttribArray(kTurn);
   glDisable(GL_VERTEX_PROGRAM_TWO_SIDE);
   glUseProgram(0);
 }

@@ -18,8 +18,8 @@ class InstancedDraw {
   // about +y, then the uniform scale, as DrawPlacedPlant places a plant.
   struct Instance {
     float x = 0, y = 0, z = 0;
-    float turn = 0;  // radians
     float scale = 1;
+    float cosTurn = 1, sinTurn = 0;  // of the turn about +y
   };
 
   // Compiles the program in the current context when it has what it needs.
@@ -30,6 +30,10 @@ class InstancedDraw {
   InstancedDraw& operator=(const InstancedDraw&) = delete;
 
   bool Available() const { return program_ != 0; }
+  // Whether fewer calls pay here: not on a software rasterizer (llvmpipe,
+  // softpipe, SwiftShader), where a call costs little beside shading the
+  // vertices and the fixed pipeline's own program is a little quicker.
+  bool Pays() const { return pays_; }
 
   // Uploads a frame's instances and makes the program current.
   void Begin(std::span<const Instance> instances);
@@ -47,4 +51,5 @@ class InstancedDraw {
   GLuint program_ = 0;
   GLuint buffer_ = 0;
   GLint textured_ = -1, twoSided_ = -1, sampler_ = -1;
+  bool pays_ = false;
 };
