@@ -102,13 +102,14 @@ class GARDEN_OT_add_plant(bpy.types.Operator):
 
 
 class GARDEN_OT_import(bpy.types.Operator, ImportHelper):
-    """Grow a whole .garden document: its plants, scatters and ground"""
+    """Grow a whole .garden document, or the garden a .glb or .gltf from the garden's export carries: its plants,
+    scatters and ground"""
     bl_idname = "import_scene.garden"
     bl_label = "Import Garden"
     bl_options = {"REGISTER", "UNDO"}
 
     filename_ext = ".garden"
-    filter_glob: StringProperty(default="*.garden", options={"HIDDEN"})
+    filter_glob: StringProperty(default="*.garden;*.glb;*.gltf", options={"HIDDEN"})
 
     lod: IntProperty(name="Level of Detail", min=-1, max=2, default=-1,
                      description="-1: the document's own; 0: exact, 1 and 2: lighter")
@@ -157,7 +158,7 @@ def _add_menu(self, _context):
 
 
 def _import_menu(self, _context):
-    self.layout.operator(GARDEN_OT_import.bl_idname, text="Garden document (.garden)")
+    self.layout.operator(GARDEN_OT_import.bl_idname, text="Garden document (.garden, .glb)")
 
 
 classes = (GARDEN_OT_add_plant, GARDEN_OT_import, VIEW3D_MT_garden_add)

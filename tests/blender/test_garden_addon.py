@@ -264,6 +264,12 @@ class ImportGarden(unittest.TestCase):
                     self.assertTrue(0 < mat.alpha_threshold < 1)
         self.assertTrue(any(m.blend_method == "CLIP" for m in bpy.data.materials), "no cut-out leaves")
 
+    def test_a_gltf_from_the_export_grows_the_garden_it_carries(self):
+        path = os.path.join(ARGS.out, "corner.glb")
+        garden.export(garden.load(os.path.join(ARGS.gardens, "corner.garden")), path)
+        g, objs = self.check_against_report(path)
+        self.assertEqual(len(objs), len(g.plants) + 1)
+
     def test_demo_materials_are_the_modules(self):
         # Each plant's material slots follow its Parts: the faces of a slot
         # are its Part's triangles, cut-outs clip at the Part's cutoff, one-
