@@ -1,8 +1,8 @@
 // One frame of the garden.
 #include "app/frame.h"
 
-#include "app/garden.h"
-#include "app/grow.h"
+#include "garden/garden.h"
+#include "garden/grow.h"
 #include "app/setup.h"
 #include "render/geometry.h"
 #include "render/glstate.h"
@@ -59,20 +59,6 @@ void OpenGL_Draw2D() {
 void OpenGL_Mouse2D() {}
 
 void OpenGL_Keyboard() {}
-
-void Quad(float X1, float Y1, float Z1, float X2, float Y2, float Z2, float X3, float Y3, float Z3, float X4,
-          float Y4, float Z4, float TU, float TV) {
-  TwoSideOn();
-  glDisable(GL_CULL_FACE);
-  glBegin(GL_QUADS);
-  FindNormal(X2, Y2, Z2, X1, Y1, Z1, X3, Y3, Z3);
-  glNormal3f(static_cast<float>(FNormal[1]), static_cast<float>(FNormal[2]), static_cast<float>(FNormal[3]));
-  LineFree(TU, -TV, 0, -TV, X2, Y2, Z2, X1, Y1, Z1, true);
-  LineFree(0, 0, TU, 0, X3, Y3, Z3, X4, Y4, Z4, true);
-  glEnd();
-  glEnable(GL_CULL_FACE);
-  TwoSideOff();
-}
 
 void OpenGL_Draw() {
   DrawGardenView();

@@ -3,7 +3,7 @@
 #include <utility>
 
 #include "app/frame.h"
-#include "app/garden.h"
+#include "garden/garden.h"
 #include "plants/labels.h"
 #include "plants/lists.h"
 #include "render/glstate.h"

@@ -8,8 +8,9 @@
 #include <optional>
 #include <utility>
 
-#include "app/plant_kinds.h"
+#include "garden/plant_kinds.h"
 #include "document/json_reader.h"
+#include "garden/validate.h"
 
 namespace {
 

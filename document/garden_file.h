@@ -13,7 +13,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "app/garden.h"
+#include "garden/garden.h"
 
 // The newest format version this program reads. A garden is written with
 // the oldest version that holds it, so that older programs go on reading

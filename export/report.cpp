@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "app/catalogue.h"
-#include "app/grow.h"
+#include "garden/grow.h"
 #include "app/setup.h"
 #include "export/scene.h"
 #include "plants/detail.h"

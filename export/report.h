@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "app/garden.h"
+#include "garden/garden.h"
 
 // The report of a valid garden (ValidateGarden) at its level of detail:
 // grown at level 0, where the draws are counted, then recorded at

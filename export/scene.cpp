@@ -9,7 +9,7 @@
 
 #include "app/catalogue.h"
 #include "app/frame.h"
-#include "app/grow.h"
+#include "garden/grow.h"
 #include "app/setup.h"
 #include "export/folders.h"
 #include "export/wind.h"
@@ -20,6 +20,7 @@
 #include "render/random.h"
 #include "textures/bmp_texture.h"
 #include "textures/tga_texture.h"
+#include "garden/validate.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "app/garden.h"
+#include "garden/garden.h"
 #include "export/progress.h"
 #include "render/gl.h"
 #include "render/glcapture.h"

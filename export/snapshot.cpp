@@ -7,7 +7,7 @@
 #include "app/catalogue.h"
 #include "app/entry.h"
 #include "app/frame.h"
-#include "app/grow.h"
+#include "garden/grow.h"
 #include "app/setup.h"
 #include "export/folders.h"
 #include "export/scene.h"

@@ -11,7 +11,7 @@
 #include <functional>
 #include <string>
 
-#include "app/garden.h"
+#include "garden/garden.h"
 #include "export/progress.h"
 #include "textures/image_write.h"
 

@@ -7,9 +7,10 @@
 #include <cstdlib>
 #include <iostream>
 
-#include "app/scatter.h"
+#include "garden/scatter.h"
 #include "document/garden_file.h"
 #include "export/folders.h"
+#include "garden/validate.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include <optional>
 #include <string>
 
-#include "app/garden.h"
+#include "garden/garden.h"
 
 // Exit codes of the tools.
 inline constexpr int kExitOk = 0;

@@ -11,7 +11,7 @@
 #include <functional>
 #include <vector>
 
-#include "app/garden.h"
+#include "garden/garden.h"
 #include "export/scene.h"
 
 // Constants of the formula (docs/WIND.md).

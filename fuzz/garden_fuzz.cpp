@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "document/garden_file.h"
+#include "garden/validate.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string_view text(reinterpret_cast<const char*>(data), size);

@@ -26,9 +26,10 @@
 #include <system_error>
 #include <vector>
 
-#include "app/garden.h"
-#include "app/plant_kinds.h"
-#include "app/scatter.h"
+#include "garden/garden.h"
+#include "garden/validate.h"
+#include "garden/plant_kinds.h"
+#include "garden/scatter.h"
 #include "document/garden_file.h"
 #include "export/folders.h"
 #include "export/gltf.h"

@@ -1,4 +1,4 @@
-// Normals, spheres and leaves. Every named working value is single
+// Normals, spheres, leaves and quads. Every named working value is single
 // precision, computed in double and rounded once when assigned; the values
 // handed to GL are likewise rounded once at the call.
 #include "render/geometry.h"
@@ -149,6 +149,20 @@ void GenLeaf(float RC, float RL, float RH, std::int32_t NumCircle, std::int32_t 
     Cilindro_(RC, RL, RH, NumCircle, NumLine, TU, TV, TSU, TSV);
   }
   SetGLSpriteOff();
+  glEnable(GL_CULL_FACE);
+  TwoSideOff();
+}
+
+void Quad(float X1, float Y1, float Z1, float X2, float Y2, float Z2, float X3, float Y3, float Z3, float X4,
+          float Y4, float Z4, float TU, float TV) {
+  TwoSideOn();
+  glDisable(GL_CULL_FACE);
+  glBegin(GL_QUADS);
+  FindNormal(X2, Y2, Z2, X1, Y1, Z1, X3, Y3, Z3);
+  glNormal3f(static_cast<float>(FNormal[1]), static_cast<float>(FNormal[2]), static_cast<float>(FNormal[3]));
+  LineFree(TU, -TV, 0, -TV, X2, Y2, Z2, X1, Y1, Z1, true);
+  LineFree(0, 0, TU, 0, X3, Y3, Z3, X4, Y4, Z4, true);
+  glEnd();
   glEnable(GL_CULL_FACE);
   TwoSideOff();
 }

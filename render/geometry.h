@@ -1,7 +1,7 @@
 // Immediate-mode building blocks that crowns and generators record into
 // display lists: a face normal (FindNormal), a two-vertex emitter
-// (LineFree), a textured sphere (Sfera) and a textured two-sided leaf
-// (GenLeaf). They only issue GL calls and draw no random numbers.
+// (LineFree), a textured sphere (Sfera), a textured two-sided leaf
+// (GenLeaf) and a textured quad (Quad). They only issue GL calls and draw no random numbers.
 #pragma once
 
 #include <array>
@@ -40,3 +40,10 @@ void Cilindro_(float H, float RL, float RH, std::int32_t NumCircle, std::int32_t
                float TSV);
 void Sfera_(float RC, float RL, float RH, std::int32_t NumCircle, std::int32_t NumLine, float TU, float TV, float TSU,
             float TSV);
+
+// A textured quad with corners P1..P4 (P1, P2 one edge; P3 next to P1 and
+// P4 next to P2 the opposite one), its face normal computed from P2, P1, P3,
+// and the texture repeated TU times along P1->P2 and TV times along P1->P3.
+// Leaves face culling on and two-sided lighting off.
+void Quad(float X1, float Y1, float Z1, float X2, float Y2, float Z2, float X3, float Y3, float Z3, float X4,
+          float Y4, float Z4, float TU, float TV);

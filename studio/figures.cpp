@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "app/grow.h"
+#include "garden/grow.h"
 #include "app/setup.h"
 #include "render/glcapture.h"
 #include "studio/grow.h"

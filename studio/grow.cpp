@@ -5,7 +5,7 @@
 #include <variant>
 
 #include "app/frame.h"
-#include "app/scatter_area.h"
+#include "garden/scatter_area.h"
 #include "render/gl.h"
 
 GrownGarden GrowScene(const StudioSettings& settings) {

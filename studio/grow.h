@@ -4,7 +4,7 @@
 
 #include <array>
 
-#include "app/grow.h"
+#include "garden/grow.h"
 #include "studio/settings.h"
 
 // Grows what the scene needs: the whole garden, or one plant with what it

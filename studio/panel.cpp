@@ -13,7 +13,7 @@
 #include <string>
 #include <utility>
 
-#include "app/plant_kinds.h"
+#include "garden/plant_kinds.h"
 #include "plants/detail.h"
 
 namespace {

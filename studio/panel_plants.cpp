@@ -8,7 +8,7 @@
 #include <cfloat>
 #include <string>
 
-#include "app/plant_kinds.h"
+#include "garden/plant_kinds.h"
 #include "studio/panel.h"
 
 namespace {

@@ -11,9 +11,9 @@
 #include <string>
 #include <variant>
 
-#include "app/plant_kinds.h"
-#include "app/scatter.h"
-#include "app/scatter_area.h"
+#include "garden/plant_kinds.h"
+#include "garden/scatter.h"
+#include "garden/scatter_area.h"
 #include "studio/panel.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include <array>
 #include <optional>
 
-#include "app/garden.h"
+#include "garden/garden.h"
 #include "studio/camera.h"
 
 struct ViewRay {

@@ -1,4 +1,5 @@
 #include "studio/settings.h"
+#include "garden/validate.h"
 
 std::string CheckSettings(const StudioSettings& settings) {
   if (settings.plant != kWholeGarden &&

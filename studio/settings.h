@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 
-#include "app/garden.h"
+#include "garden/garden.h"
 
 // Index of the plant shown alone, or kWholeGarden.
 inline constexpr int kWholeGarden = -1;

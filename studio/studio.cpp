@@ -18,6 +18,7 @@
 #include "studio/output.h"
 #include "studio/wind_view.h"
 #include "textures/tga_texture.h"
+#include "garden/validate.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <map>
 #include <vector>
 
-#include "app/garden.h"
+#include "garden/garden.h"
 #include "export/scene.h"
 
 class WindView {

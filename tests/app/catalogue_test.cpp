@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "app/garden.h"
+#include "garden/garden.h"
 #include "app/catalogue.h"
 #include "app/frame.h"
 #include "app/setup.h"

@@ -9,7 +9,7 @@
 #include <cmath>
 #include <limits>
 
-#include "app/garden.h"
+#include "garden/garden.h"
 #include "app/catalogue.h"
 #include "app/frame.h"
 #include "app/setup.h"

@@ -9,6 +9,7 @@
 
 #include "app/frame.h"
 #include "app/setup.h"
+#include "render/geometry.h"
 #include "platform/headless.h"
 #include "render/glcapture.h"
 #include "render/glstate.h"

@@ -7,7 +7,7 @@
 #include <filesystem>
 #include <vector>
 
-#include "app/garden.h"
+#include "garden/garden.h"
 #include "app/catalogue.h"
 #include "app/frame.h"
 #include "app/setup.h"

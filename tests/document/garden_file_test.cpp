@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-#include "app/plant_kinds.h"
+#include "garden/plant_kinds.h"
 
 namespace {
 

@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "app/plant_kinds.h"
-#include "app/scatter.h"
+#include "garden/plant_kinds.h"
+#include "garden/scatter.h"
 #include "document/garden_file.h"
 
 namespace {

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "document/garden_file.h"
+#include "garden/validate.h"
 
 namespace {
 

@@ -17,6 +17,7 @@
 #include "export/scene_files.h"
 #include "garden_fixture.h"
 #include "test_files.h"
+#include "garden/validate.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 // another quality, a fig of the same seed, and two figs without a seed.
 #pragma once
 
-#include "app/garden.h"
+#include "garden/garden.h"
 
 namespace exporttest {
 

@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "app/plant_kinds.h"
-#include "app/scatter.h"
+#include "garden/plant_kinds.h"
+#include "garden/scatter.h"
 #include "plants/detail.h"
 #include "studio_fixture.h"
 

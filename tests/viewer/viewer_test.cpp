@@ -16,7 +16,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "app/garden.h"
+#include "garden/garden.h"
 #include "document/garden_file.h"
 #include "export/demo_view.h"
 #include "export/garden_fixture.h"

@@ -148,21 +148,6 @@ bool SameGrowth(const GardenPlant& a, const GardenPlant& b);
 // order the demo grows them, placed as the demo places them.
 const Garden& DemoGarden();
 
-// Empty when the garden is sound; otherwise one line naming the first field
-// at fault and why ("plants[3].levels: 41 is above 40").
-std::string ValidateGarden(const Garden& garden);
-
-// The same for one plant, its field path starting with `path`
-// ("plants[3]").
-std::string ValidatePlant(const GardenPlant& plant, const std::string& path);
-
-// The same for one scatter ("scatters[0].area.points: a polygon needs at
-// least 3 points"); its plants' total is ValidateGarden's.
-std::string ValidateScatter(const GardenScatter& scatter, const std::string& path);
-
-// The same for the wind ("wind.strength: 3 is above 2").
-std::string ValidateWind(const GardenWind& wind, const std::string& path);
-
 // The name a plant goes by in reports and exports: its own, or its kind and
 // its place in the list ("fig 4") when it has none.
 std::string PlantLabel(const Garden& garden, std::size_t index);

@@ -1,8 +1,8 @@
-#include "app/plant_kinds.h"
+#include "garden/plant_kinds.h"
 
 #include <array>
 
-#include "app/catalogue.h"
+#include "garden/materials.h"
 #include "plants/plants.h"
 
 namespace {

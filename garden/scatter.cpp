@@ -1,4 +1,4 @@
-#include "app/scatter.h"
+#include "garden/scatter.h"
 
 #include <algorithm>
 #include <cmath>
@@ -6,7 +6,7 @@
 #include <string>
 #include <utility>
 
-#include "app/scatter_area.h"
+#include "garden/scatter_area.h"
 
 namespace {
 

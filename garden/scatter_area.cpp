@@ -1,4 +1,4 @@
-#include "app/scatter_area.h"
+#include "garden/scatter_area.h"
 
 #include <algorithm>
 #include <cmath>

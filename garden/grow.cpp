@@ -1,4 +1,4 @@
-#include "app/grow.h"
+#include "garden/grow.h"
 
 #include <iterator>
 #include <map>
@@ -6,8 +6,8 @@
 #include <tuple>
 #include <utility>
 
-#include "app/frame.h"
-#include "app/plant_kinds.h"
+#include "render/geometry.h"
+#include "garden/plant_kinds.h"
 #include "plants/detail.h"
 #include "plants/lists.h"
 #include "render/random.h"

@@ -9,8 +9,8 @@
 #include <span>
 #include <vector>
 
-#include "app/garden.h"
-#include "app/scatter.h"
+#include "garden/garden.h"
+#include "garden/scatter.h"
 #include "render/gl.h"
 
 struct GrowOptions {

@@ -13,7 +13,7 @@
 #include <string_view>
 #include <vector>
 
-#include "app/garden.h"
+#include "garden/garden.h"
 
 // Plants a scatter asks for: its count, or its density times its area
 // rounded to the nearest whole (as a double, so that any density fits).

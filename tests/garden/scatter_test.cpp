@@ -15,9 +15,10 @@
 #include <string>
 #include <vector>
 
-#include "app/garden.h"
-#include "app/scatter.h"
-#include "app/scatter_area.h"
+#include "garden/garden.h"
+#include "garden/validate.h"
+#include "garden/scatter.h"
+#include "garden/scatter_area.h"
 #include "render/random.h"
 
 namespace {

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "app/garden.h"
+#include "garden/garden.h"
 
 using GroundPoint = std::array<double, 2>;  // (x, z)
 

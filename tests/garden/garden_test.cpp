@@ -10,9 +10,10 @@
 #include <string>
 #include <vector>
 
-#include "app/garden.h"
-#include "app/grow.h"
-#include "app/plant_kinds.h"
+#include "garden/garden.h"
+#include "garden/validate.h"
+#include "garden/grow.h"
+#include "garden/plant_kinds.h"
 #include "app/setup.h"
 #include "plants/lists.h"
 #include "platform/headless.h"
