@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "plants/scheme.h"
+#include "plants/shape.h"
 #include "render/gl.h"
 
 // Compiles the segment, leaf, leaf-pair and top-leaf lists and the plant
@@ -14,3 +15,12 @@
 void CaneAdvancedFractal3D(GLuint& Cane, TLVRProcedure MdlLeaf, TLVRProcedure MatTree,
                            TLVRProcedure MatLeaf, std::int32_t Quality, std::int32_t NumLevel,
                            float TSize);
+
+// The same cane in the shape `Shape` (CaneShapeTable's rows).
+void CaneAdvancedFractal3D(GLuint& Cane, const PlantCallbacks& Callbacks, const PlantShape& Shape,
+                           std::int32_t Quality, std::int32_t NumLevel, float TSize);
+
+ShapeTable CaneShapeTable();
+
+// Triangles the cane draws, when its leaf model draws `LeafTriangles`.
+double CaneTriangles(const PlantShape& Shape, std::int32_t Quality, std::int32_t NumLevel, double LeafTriangles);

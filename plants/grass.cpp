@@ -3,21 +3,36 @@
 // calls a tuft at its deepest drawing level.
 #include "plants/grass.h"
 
+#include <cmath>
+
 #include "plants/mesh.h"
 #include "render/random.h"
 
 namespace {
 
-constexpr std::int32_t defaultNumLevel = 4;
+const std::array kTable{
+    ShapeParameter{"tufts", "height", "height of the blades", 0.2f, 4, 1, false, &PlantShape::tuftHeight},
+    ShapeParameter{"tufts", "width", "width of a tuft against its height", 0.2f, 4, 1, false,
+                   &PlantShape::tuftWidth},
+    ShapeParameter{"patch", "spread", "how far the tufts spread", 0.5f, 8, 2, false, &PlantShape::patchSpread},
+    ShapeParameter{"patch", "depth", "generations of the patch's branching (more: more tufts)", 2, 6, 4, true,
+                   &PlantShape::patchDepth},
+    ShapeParameter{"patch", "fewest", "fewest children of a generation, less one", 1, 6, 3, true,
+                   &PlantShape::patchFewest},
+    ShapeParameter{"patch", "more", "how many more children a generation may have at random", 1, 4, 3, true,
+                   &PlantShape::patchMore},
+};
 
 // What the recursion reads from the generator call.
 struct GrassState {
   std::int32_t NumLevel = 0;
+  std::int32_t Fewest = 3;
+  std::int32_t More = 3;
   GLuint Erba1 = 0, Erba2 = 0, Erba3 = 0;
 };
 
 // A tuft: an open cone of blades standing on the origin, height `H`.
-GLuint CompileTuft(const char* Name, TLVRProcedure MatGrass, std::int32_t Quality, float R, float H) {
+GLuint CompileTuft(const char* Name, const PlantProcedure& MatGrass, std::int32_t Quality, float R, float H) {
   return CompileComponent(Name, [=] {
     MatGrass();
     glPushMatrix();
@@ -29,17 +44,16 @@ GLuint CompileTuft(const char* Name, TLVRProcedure MatGrass, std::int32_t Qualit
 
 // `ParentRndTmp` and `I` are the parent activation's child count less one
 // and this activation's place among those children (unused at level 0).
-void FractalTree(const GrassState& S, std::int32_t Level, std::int32_t ParentRndTmp,
-                 std::int32_t I) {
+void FractalTree(const GrassState& S, std::int32_t Level, std::int32_t ParentRndTmp, std::int32_t I) {
   if (Level >= S.NumLevel) return;
-  if (Level > 2) {
-    // Four siblings: short tufts; five: middle ones; six: only the sixth
-    // sibling carries a tall tuft.
-    if (ParentRndTmp == 3)
+  if (Level == S.NumLevel - 1 && Level > 0) {
+    // The fewest siblings: short tufts; one more: middle ones; more still:
+    // only the last sibling carries a tall tuft.
+    if (ParentRndTmp == S.Fewest)
       glCallList(S.Erba1);
-    else if (ParentRndTmp == 4)
+    else if (ParentRndTmp == S.Fewest + 1)
       glCallList(S.Erba2);
-    else if (I == 5)
+    else if (I == ParentRndTmp)
       glCallList(S.Erba3);
   }
   float SavedSeed = 0;
@@ -47,7 +61,7 @@ void FractalTree(const GrassState& S, std::int32_t Level, std::int32_t ParentRnd
   glRotatef(RandomAngle(180, 0), 0, 1, 0);
   glTranslatef(0, 1, 0);
   glScalef(0.7f, 0.7f, 0.7f);
-  const std::int32_t RndTmp = Random(3) + 3;
+  const std::int32_t RndTmp = Random(S.More) + S.Fewest;
   for (std::int32_t Child = 0; Child <= RndTmp; ++Child) {
     SavedSeedPair(SavedSeed);
     glPushMatrix();
@@ -61,19 +75,39 @@ void FractalTree(const GrassState& S, std::int32_t Level, std::int32_t ParentRnd
   glPopMatrix();
 }
 
+// How far above the patch's origin the tufts stand: the climbs of every
+// level above theirs (1, 0.7, 0.49, ...) less 0.005.
+float TuftLift(std::int32_t NumLevel) {
+  double lift = 0, step = 1;
+  for (std::int32_t level = 0; level + 1 < NumLevel; ++level, step *= 0.7) lift += step;
+  return static_cast<float>(lift - 0.005);
+}
+
 }  // namespace
 
-void GrassAdvancedFractal3D(GLuint& Grass, TLVRProcedure MatGrass1, TLVRProcedure MatGrass2,
-                            TLVRProcedure MatGrass3, std::int32_t Quality, float Size,
-                            float Distance) {
-  GrassState S;
-  S.NumLevel = defaultNumLevel;
+ShapeTable GrassShapeTable() { return kTable; }
 
-  const double Ratio = static_cast<double>(Size) / Distance;
-  const float R = static_cast<float>(Ratio);
-  S.Erba1 = CompileTuft("Erba1", MatGrass1, Quality, R, R);
-  S.Erba2 = CompileTuft("Erba2", MatGrass2, Quality, R, static_cast<float>(Ratio * 2));
-  S.Erba3 = CompileTuft("Erba3", MatGrass3, Quality, R, static_cast<float>(Ratio * 2.5));
+void GrassAdvancedFractal3D(GLuint& Grass, TLVRProcedure MatGrass1, TLVRProcedure MatGrass2, TLVRProcedure MatGrass3,
+                            std::int32_t Quality, float Size, float Distance) {
+  PlantShape shape = DefaultShape(kTable);
+  shape.tuftHeight = Size;
+  shape.patchSpread = Distance;
+  GrassAdvancedFractal3D(Grass, {MatGrass1, MatGrass2, MatGrass3}, shape, Quality);
+}
+
+void GrassAdvancedFractal3D(GLuint& Grass, const std::array<PlantProcedure, 3>& MatGrass, const PlantShape& Shape,
+                            std::int32_t Quality) {
+  GrassState S;
+  S.NumLevel = static_cast<std::int32_t>(Shape.patchDepth);
+  S.Fewest = static_cast<std::int32_t>(Shape.patchFewest);
+  S.More = static_cast<std::int32_t>(Shape.patchMore);
+  const float Distance = Shape.patchSpread;
+
+  const double Ratio = static_cast<double>(Shape.tuftHeight) / Distance;
+  const float R = static_cast<float>(Ratio * Shape.tuftWidth);
+  S.Erba1 = CompileTuft("Erba1", MatGrass[0], Quality, R, static_cast<float>(Ratio));
+  S.Erba2 = CompileTuft("Erba2", MatGrass[1], Quality, R, static_cast<float>(Ratio * 2));
+  S.Erba3 = CompileTuft("Erba3", MatGrass[2], Quality, R, static_cast<float>(Ratio * 2.5));
 
   DiscardedDraw();
 
@@ -81,9 +115,14 @@ void GrassAdvancedFractal3D(GLuint& Grass, TLVRProcedure MatGrass1, TLVRProcedur
   glPushMatrix();
   glPushAttrib(GL_LIGHTING_BIT);
   glScalef(Distance, Distance, Distance);
-  glTranslatef(0, -2.185f, 0);  // brings the tufts, 2.19 up, down to the ground
+  glTranslatef(0, -TuftLift(S.NumLevel), 0);  // brings the tufts down to the ground
   FractalTree(S, 0, 0, 0);
   glPopAttrib();
   glPopMatrix();
   glEndList();
+}
+
+double GrassTriangles(const PlantShape& Shape, std::int32_t Quality) {
+  const double most = Shape.patchFewest + Shape.patchMore;  // children of a generation, at most
+  return std::pow(most, Shape.patchDepth - 1) * 2.0 * Quality;
 }

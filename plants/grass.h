@@ -2,9 +2,11 @@
 // tree of placements; each tuft is one of three open cones of blades.
 #pragma once
 
+#include <array>
 #include <cstdint>
 
 #include "plants/scheme.h"
+#include "plants/shape.h"
 #include "render/gl.h"
 
 // Compiles the three tuft lists (short, middle, tall, each with its own
@@ -13,3 +15,14 @@
 void GrassAdvancedFractal3D(GLuint& Grass, TLVRProcedure MatGrass1, TLVRProcedure MatGrass2,
                             TLVRProcedure MatGrass3, std::int32_t Quality, float Size,
                             float Distance);
+
+// The same patch in the shape `Shape` (GrassShapeTable's rows: the tufts'
+// height and width, the patch's spread and its recursion), each tuft with
+// its material of `MatGrass`.
+void GrassAdvancedFractal3D(GLuint& Grass, const std::array<PlantProcedure, 3>& MatGrass, const PlantShape& Shape,
+                            std::int32_t Quality);
+
+ShapeTable GrassShapeTable();
+
+// Triangles the patch draws at most (every tuft the tall one).
+double GrassTriangles(const PlantShape& Shape, std::int32_t Quality);

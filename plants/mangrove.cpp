@@ -3,77 +3,56 @@
 // root system in the plant list.
 #include "plants/mangrove.h"
 
-#include "plants/labels.h"
-
 #include <array>
 
+#include "plants/labels.h"
 #include "plants/mesh.h"
 #include "plants/radix.h"
-#include "render/random.h"
+#include "plants/shape_rows.h"
+#include "plants/skeleton.h"
 
 namespace {
 
-// What the recursions read from the generator call.
-struct MangroveState {
-  std::int32_t NumLevel = 0;
-  GLuint Ramo = 0;
-  GLuint Chioma = 0;
-  GLuint Fusto = 0;
+const std::array kTable{
+    WithDefault(kTrunkHeight, 2), kTrunkRadius, kTrunkFlare,
+    kBranchCount, kBranchTurnSpread, kBranchTilt, kBranchTiltSpread, kBranchTwist, kBranchRatio, kBranchLength,
+    kBranchRadius, kBranchTaper,
+    kSystemCount, kSystemStep, kSystemTurn, kSystemShrink,
+    kCrownPairs, kCrownStep, kCrownTurn,
+    kLeafSize, kLeafDroop,
+    kRootCount, kRootAngle, kRootLevels, kRootSpread,
 };
-
-constexpr std::array<double, 3> kChildYaws = {110.0, -130.0, -20.0};
-
-// One branch system. `Trunk`: level 0 is the two-unit trunk (the main
-// system); otherwise every level, level 0 included, is a one-unit segment
-// (the second system, on top of the trunk).
-void Branches(const MangroveState& S, std::int32_t Level, bool Trunk) {
-  if (Level >= S.NumLevel) {  // a tip: the crown, turned at random
-    glPushMatrix();
-    glRotatef(RandomAngle(180, 0), 0, 1, 0);
-    glCallList(S.Chioma);
-    glPopMatrix();
-    return;
-  }
-  const bool AtTrunk = Trunk && Level == 0;
-  float SavedSeed = 0;
-  glCallList(AtTrunk ? S.Fusto : S.Ramo);
-  glPushMatrix();
-  glRotatef(RandomAngle(180, 0), 0, 1, 0);
-  glTranslatef(0, AtTrunk ? 2.0f : 1.0f, 0);
-  glScalef(0.7f, 0.7f, 0.7f);
-  for (double b : kChildYaws) {
-    SavedSeedPair(SavedSeed);
-    glPushMatrix();
-    glRotatef(RandomAngle(40, b), 0, 1, 0);
-    glRotatef(RandomAngle(20, 30), 0, 0, 1);
-    Branches(S, Level + 1, Trunk);
-    glPopMatrix();
-  }
-  glPopMatrix();
-}
-
-void FractalTree(const MangroveState& S, std::int32_t Level) { Branches(S, Level, true); }
-void FractalTree2(const MangroveState& S, std::int32_t Level) { Branches(S, Level, false); }
 
 }  // namespace
 
-void MangroveTypeAdvancedFractal3D(GLuint& MangroveType, TLVRProcedure MdlLeaf,
-                                   TLVRProcedure MatTree, TLVRProcedure MatLeaf,
+ShapeTable MangroveShapeTable() { return kTable; }
+
+void MangroveTypeAdvancedFractal3D(GLuint& MangroveType, TLVRProcedure MdlLeaf, TLVRProcedure MatTree,
+                                   TLVRProcedure MatLeaf, std::int32_t Quality, std::int32_t NumLevel, float TSize) {
+  MangroveTypeAdvancedFractal3D(MangroveType, {MdlLeaf, MatTree, MatLeaf}, DefaultShape(kTable), Quality, NumLevel,
+                                TSize);
+}
+
+void MangroveTypeAdvancedFractal3D(GLuint& MangroveType, const PlantCallbacks& Callbacks, const PlantShape& Shape,
                                    std::int32_t Quality, std::int32_t NumLevel, float TSize) {
-  MangroveState S;
-  S.NumLevel = NumLevel;
+  const PlantCallbacks C = Callbacks;
+  const SegmentForm segment{.Row = MeshRow::Mangrove, .R = Shape.branchRadius, .H = Shape.branchLength,
+                            .Widening = Shape.branchTaper};
+  const SegmentForm trunk{.Row = MeshRow::Mangrove, .Trunk = true, .R = Shape.trunkRadius, .H = Shape.trunkHeight,
+                          .Widening = Shape.trunkFlare};
+  const float leafSize = Shape.leafSize;
+  const CrownForm crown = CrownFormOf(Shape, Shape.branchLength, 230, 240);
+  BranchLists L;
+  L.Ramo = CompileComponent("Ramo", [=] { SegmentListBody(C.MatTree, segment, Quality, TSize); });
+  const GLuint Foglie = CompileComponent("Foglie", [=] { LeafListBody(C.MatLeaf, C.MdlLeaf, leafSize); });
 
-  const GLuint Ramo =
-      CompileComponent("Ramo", [=] { SegmentListBody(MatTree, {.Row = MeshRow::Mangrove}, Quality, TSize); });
-  S.Ramo = Ramo;
-  const GLuint Foglie = CompileComponent("Foglie", [=] { LeafListBody(MatLeaf, MdlLeaf); });
-
-  // A segment dressed with four pairs of leaf clusters climbing and turning.
-  S.Chioma = CompileComponent("Chioma", [=] { CrownListBody(Ramo, Foglie, 230, 240); });
+  // A segment dressed with pairs of leaf clusters climbing and turning.
+  const GLuint Ramo = L.Ramo;
+  L.Chioma = CompileComponent("Chioma", [=] { CrownListBody(Ramo, Foglie, crown); });
 
   // The pointed trunk, and the tap root hanging from height 0.25 to -0.75.
-  S.Fusto = CompileComponent("Fusto", [=] {
-    SegmentListBody(MatTree, {.Row = MeshRow::Mangrove, .Trunk = true, .H = 2}, Quality, TSize);
+  L.Fusto = CompileComponent("Fusto", [=] {
+    SegmentListBody(C.MatTree, trunk, Quality, TSize);
     glPushMatrix();
     glTranslatef(0, 0.25f, 0);
     glRotatef(90, 1, 0, 0);
@@ -84,14 +63,15 @@ void MangroveTypeAdvancedFractal3D(GLuint& MangroveType, TLVRProcedure MdlLeaf,
   DiscardedDraw();
 
   const GLuint Albero = BeginList("Albero");
-  PlaceSystem(0, 0, 1, [&S] { FractalTree(S, 0); });
-  PlaceSystem(2, 45, 0.75f, [&S] { FractalTree2(S, 0); });
+  GrowSystems(L, Shape, NumLevel, false);
   glEndList();
 
   GLuint Radici = 0;
-  RadixAdvancedFractal3D(Radici, MatTree, 15, Quality, 3, TSize);
+  RadixAdvancedFractal3D(Radici, C.MatTree, Shape.rootAngle, static_cast<std::int32_t>(Shape.rootCount), Quality,
+                         static_cast<std::int32_t>(Shape.rootLevels), TSize);
   LabelList(Radici, "Radici");
 
+  const float spread = Shape.rootSpread;
   MangroveType = BeginList();
   glPushMatrix();
   glPushAttrib(GL_LIGHTING_BIT);
@@ -99,10 +79,20 @@ void MangroveTypeAdvancedFractal3D(GLuint& MangroveType, TLVRProcedure MdlLeaf,
   glCallList(Albero);
   glPushMatrix();
   glTranslatef(0, 0.7f, 0);
-  glScalef(1.2f, 1.2f, 1.2f);
+  glScalef(spread, spread, spread);
   glCallList(Radici);
   glPopMatrix();
   glPopAttrib();
   glPopMatrix();
   glEndList();
+}
+
+double MangroveTriangles(const PlantShape& Shape, std::int32_t Quality, std::int32_t NumLevel,
+                         double LeafTriangles) {
+  const double tube = TubeTriangles(Quality);
+  const double roots =
+      RadixSegments(static_cast<std::int32_t>(Shape.rootCount), static_cast<std::int32_t>(Shape.rootLevels));
+  // The trunk list also holds the tap root.
+  return StackTriangles(Shape, NumLevel, false, tube, tube + 2 * Shape.crownPairs * LeafTriangles, 2 * tube) +
+         roots * tube;
 }

@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "plants/scheme.h"
+#include "plants/shape.h"
 #include "render/gl.h"
 
 // Compiles the segment, leaf, crown and trunk lists, the tree list and (via
@@ -13,3 +14,13 @@
 void MangroveTypeAdvancedFractal3D(GLuint& MangroveType, TLVRProcedure MdlLeaf,
                                    TLVRProcedure MatTree, TLVRProcedure MatLeaf,
                                    std::int32_t Quality, std::int32_t NumLevel, float TSize);
+
+// The same mangrove in the shape `Shape` (MangroveShapeTable's rows).
+void MangroveTypeAdvancedFractal3D(GLuint& MangroveType, const PlantCallbacks& Callbacks, const PlantShape& Shape,
+                                   std::int32_t Quality, std::int32_t NumLevel, float TSize);
+
+ShapeTable MangroveShapeTable();
+
+// Triangles the mangrove draws, when its leaf model draws `LeafTriangles`.
+double MangroveTriangles(const PlantShape& Shape, std::int32_t Quality, std::int32_t NumLevel,
+                         double LeafTriangles);

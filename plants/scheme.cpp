@@ -39,36 +39,61 @@ void ThinGeometryOff() {
   TwoSideOff();
 }
 
-void LeafListBody(TLVRProcedure MatLeaf, TLVRProcedure MdlLeaf) {
+void ScaledLeaf(const PlantProcedure& MdlLeaf, float Size) {
+  if (Size == 1) {
+    MdlLeaf();
+    return;
+  }
+  glPushMatrix();
+  glScalef(Size, Size, Size);
+  MdlLeaf();
+  glPopMatrix();
+}
+
+void LeafListBody(const PlantProcedure& MatLeaf, const PlantProcedure& MdlLeaf, float Size) {
   MatLeaf();
   ThinGeometryOn();
-  MdlLeaf();
+  ScaledLeaf(MdlLeaf, Size);
   ThinGeometryOff();
 }
 
-void CrownListBody(GLuint Ramo, GLuint Foglie, float TiltFirst, float TiltSecond) {
+CrownForm CrownFormOf(const PlantShape& Shape, float SegmentLength, float TiltFirst, float TiltSecond) {
+  return {.Pairs = static_cast<std::int32_t>(Shape.crownPairs),
+          .Step = Shape.crownStep * SegmentLength,
+          .Turn = Shape.crownTurn,
+          .TiltFirst = TiltFirst + Shape.leafDroop,
+          .TiltSecond = TiltSecond + Shape.leafDroop,
+          .Density = Shape.leafDensity};
+}
+
+void CrownListBody(GLuint Ramo, GLuint Foglie, const CrownForm& Form) {
   glPushMatrix();
   glPushAttrib(GL_LIGHTING_BIT);
   glCallList(Ramo);
-  for (int pass = 0; pass < 4; ++pass) {
-    glTranslatef(0, 0.333f, 0);
-    glRotatef(90, 0, 1, 0);
-    glPushMatrix();
-    glRotatef(0, 0, 1, 0);
-    glRotatef(TiltFirst, 1, 0, 0);
-    glCallList(Foglie);
-    glPopMatrix();
-    glPushMatrix();
-    glRotatef(180, 0, 1, 0);
-    glRotatef(TiltSecond, 1, 0, 0);
-    glCallList(Foglie);
-    glPopMatrix();
+  std::int32_t cluster = 0;
+  for (std::int32_t pass = 0; pass < Form.Pairs; ++pass) {
+    glTranslatef(0, Form.Step, 0);
+    glRotatef(Form.Turn, 0, 1, 0);
+    if (KeepsLeaf(cluster++, Form.Density)) {
+      glPushMatrix();
+      glRotatef(0, 0, 1, 0);
+      glRotatef(Form.TiltFirst, 1, 0, 0);
+      glCallList(Foglie);
+      glPopMatrix();
+    }
+    if (KeepsLeaf(cluster++, Form.Density)) {
+      glPushMatrix();
+      glRotatef(180, 0, 1, 0);
+      glRotatef(Form.TiltSecond, 1, 0, 0);
+      glCallList(Foglie);
+      glPopMatrix();
+    }
   }
   glPopAttrib();
   glPopMatrix();
 }
 
-void SegmentListBody(TLVRProcedure MatTree, const SegmentForm& Form, std::int32_t Quality, float TSize) {
+void SegmentListBody(const PlantProcedure& MatTree, const SegmentForm& Form, std::int32_t Quality, float TSize) {
   MatTree();
   glPushMatrix();
   // The joint sphere sits inside the tube's ends; the lightest level leaves
@@ -77,9 +102,14 @@ void SegmentListBody(TLVRProcedure MatTree, const SegmentForm& Form, std::int32_
     Sfera(0, Form.JointY, 0, Form.JointRadius, DetailSteps(10), DetailSteps(Quality), TSize);
   }
   glRotatef(-90, 1, 0, 0);
-  if (Form.Trunk)
+  if (Form.Widening != 1) {
+    MeshProfile profile = Form.Trunk ? TrunkProfile(Form.Row) : SegmentProfile(Form.Row);
+    for (double& delta : profile.Delta) delta *= Form.Widening;
+    TaperedTube(profile, 0, 0, 0, 10, Quality, Form.R, Form.H, TSize);
+  } else if (Form.Trunk) {
     CilindroMorph(Form.Row, 0, 0, 0, 10, Quality, Form.R, Form.H, TSize);
-  else
+  } else {
     CilindroMorph2(Form.Row, 0, 0, 0, 10, Quality, Form.R, Form.H, TSize);
+  }
   glPopMatrix();
 }

@@ -8,15 +8,27 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 
 #include "plants/detail.h"
 #include "plants/mesh.h"
+#include "plants/shape.h"
 #include "render/gl.h"
 
 // A callback without arguments or result: materials (bind a texture, set a
 // material) and leaf models (draw one leaf cluster). Generators call them
 // only while one of their component lists is being compiled.
 using TLVRProcedure = void (*)();
+
+// The same callbacks as values that may carry what they bind (a species'
+// own texture): the generators' shaped entry points take these. A plain
+// TLVRProcedure converts to one and behaves as itself.
+using PlantProcedure = std::function<void()>;
+struct PlantCallbacks {
+  PlantProcedure MdlLeaf;  // draws one leaf cluster
+  PlantProcedure MatTree;  // wood material
+  PlantProcedure MatLeaf;  // leaf material
+};
 
 // One draw of Random times K plus B, evaluated in double and rounded once to
 // single: the angle form "Random·40 + 110" of the recursions.
@@ -43,15 +55,37 @@ void ThinGeometryOn();
 void ThinGeometryOff();
 
 // Body of the usual leaf list `Foglie`: MatLeaf(), then MdlLeaf() inside the
-// thin-geometry bracket. Records into the list being compiled.
-void LeafListBody(TLVRProcedure MatLeaf, TLVRProcedure MdlLeaf);
+// thin-geometry bracket, scaled by `Size` (no scale call at 1). Records into
+// the list being compiled.
+void LeafListBody(const PlantProcedure& MatLeaf, const PlantProcedure& MdlLeaf, float Size = 1);
+
+// MdlLeaf() under glScalef(Size, Size, Size) in its own matrix; MdlLeaf()
+// alone at 1.
+void ScaledLeaf(const PlantProcedure& MdlLeaf, float Size);
+
+// How the usual crown dresses its segment with leaf clusters.
+struct CrownForm {
+  std::int32_t Pairs = 4;    // passes, each with two clusters
+  float Step = 0.333f;       // climb per pass
+  float Turn = 90;           // turn about y per pass
+  float TiltFirst = 230;     // the first cluster of a pass, tipped about x
+  float TiltSecond = 240;    // the second, turned 180° about y first
+  float Density = 1;         // share of clusters kept (KeepsLeaf)
+};
+
+// The crown form a shape gives (its crown group, leaf droop and density)
+// for a segment of length `SegmentLength`, whose clusters the generator
+// tips by `TiltFirst` and `TiltSecond`.
+CrownForm CrownFormOf(const PlantShape& Shape, float SegmentLength, float TiltFirst, float TiltSecond);
 
 // Body of the usual crown list `Chioma`: under a pushed matrix and lighting
-// attributes, the segment `Ramo`, then four passes of glTranslatef(0, 0.333, 0)
-// and glRotatef(90, 0, 1, 0), each carrying two leaf clusters `Foglie`: one
-// turned 0° about y and tipped `TiltFirst` about x, one turned 180° and
-// tipped `TiltSecond` (230/240 for Tree, Bush and Mangrove; 50/60 for Tree2).
-void CrownListBody(GLuint Ramo, GLuint Foglie, float TiltFirst, float TiltSecond);
+// attributes, the segment `Ramo`, then Form.Pairs passes of
+// glTranslatef(0, Step, 0) and glRotatef(Turn, 0, 1, 0), each carrying two
+// leaf clusters `Foglie`: one turned 0° about y and tipped TiltFirst about
+// x, one turned 180° and tipped TiltSecond (230/240 for Tree, Bush and
+// Mangrove; 50/60 for Tree2). A cluster the density leaves out is not
+// drawn; its pass still moves and turns.
+void CrownListBody(GLuint Ramo, GLuint Foglie, const CrownForm& Form);
 
 // How a segment or trunk component list draws its piece: the branch mesh of
 // `Row` (CilindroMorph when `Trunk`, CilindroMorph2 otherwise) with radius R
@@ -64,13 +98,14 @@ struct SegmentForm {
   float H = 1;
   float JointY = 0;
   float JointRadius = 0;
+  double Widening = 1;  // times the row's own widening towards the base
 };
 
 // Body of a segment list (`Ramo`) or trunk list (`Fusto`): MatTree(), then
 // under a pushed matrix the joint sphere if any, glRotatef(-90, 1, 0, 0) to
 // turn the tube onto +y, and the mesh (ten bands, Quality columns). Records
 // into the list being compiled.
-void SegmentListBody(TLVRProcedure MatTree, const SegmentForm& Form, std::int32_t Quality, float TSize);
+void SegmentListBody(const PlantProcedure& MatTree, const SegmentForm& Form, std::int32_t Quality, float TSize);
 
 // One branch system of a plant list under its own matrix and lighting
 // attributes: glTranslatef(0, Y, 0), then glRotatef(Turn, 0, 1, 0) and

@@ -2,11 +2,14 @@
 // heights 0, 0.8 and 1.6, in which every node splits into three branches or
 // continues as one, deeper nodes splitting less often. Segments carry a
 // joint sphere, leaves hang 0.35 lower, crowns tilt their leaves 50°/60°.
+// Its shape parameters (Tree2ShapeTable) open these numbers; their defaults
+// grow the pine call for call as it always grew.
 #pragma once
 
 #include <cstdint>
 
 #include "plants/scheme.h"
+#include "plants/shape.h"
 #include "render/gl.h"
 
 // Compiles Ramo, Foglie, Chioma and Fusto, makes the discarded draw, then
@@ -18,3 +21,13 @@
 // Quality 1..253; NumLevel 0 or more (a negative depth is treated as 0).
 void Tree2AdvancedFractal3D(GLuint& Tree, TLVRProcedure MdlLeaf, TLVRProcedure MatTree, TLVRProcedure MatLeaf,
                             std::int32_t Quality, std::int32_t NumLevel, float TSize);
+
+// The same pine in the shape `Shape`.
+void Tree2AdvancedFractal3D(GLuint& Tree, const PlantCallbacks& Callbacks, const PlantShape& Shape,
+                            std::int32_t Quality, std::int32_t NumLevel, float TSize);
+
+ShapeTable Tree2ShapeTable();
+
+// Triangles the pine draws at most (every node split), when its leaf model
+// draws `LeafTriangles`.
+double Tree2Triangles(const PlantShape& Shape, std::int32_t Quality, std::int32_t NumLevel, double LeafTriangles);

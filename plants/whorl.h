@@ -13,5 +13,6 @@ struct WhorlLeaf {
   float sx, sy, sz;
 };
 
-// Emits the leaf's transforms and glCallList(Foglie) inside two matrix pushes.
-void DrawWhorlLeaf(const WhorlLeaf& Leaf, GLuint Foglie);
+// Emits the leaf's transforms and glCallList(Foglie) inside two matrix
+// pushes; `Droop` degrees are added to its tip.
+void DrawWhorlLeaf(const WhorlLeaf& Leaf, GLuint Foglie, float Droop = 0);

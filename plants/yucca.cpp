@@ -1,23 +1,29 @@
 // Yucca generator: component lists, one discarded draw, then the plant
-// recorded by a recursion whose segment, step, scale and branching depend
-// on the level.
+// recorded on the shared skeleton, whose node forms change with the level:
+// the trunk and the next level fork in three, the third in two, and above
+// it the stems grow on nearly straight.
 #include "plants/yucca.h"
 
 #include <array>
+#include <algorithm>
 #include <span>
 
 #include "plants/mesh.h"
+#include "plants/shape_rows.h"
+#include "plants/skeleton.h"
 #include "plants/whorl.h"
-#include "render/random.h"
 
 namespace {
 
-// What the recursion reads from the generator call.
-struct YuccaState {
-  std::int32_t NumLevel = 0;
-  GLuint Ramo = 0;
-  GLuint Chioma = 0;
-  GLuint Fusto = 0;
+const std::array kTable{
+    kTrunkHeight, kTrunkRadius, kTrunkFlare,
+    kBranchCount, kBranchTurnSpread, kBranchTilt, kBranchTiltSpread, kBranchTwist, kBranchRatio, kBranchRadius,
+    ShapeParameter{"stem", "length", "length of an upper stem segment (the second level's is twice as long)", 0.1f,
+                   2, 0.5f, false, &PlantShape::stemLength},
+    ShapeParameter{"stem", "ratio", "size of an upper stem segment against the one below", 0.5f, 1, 0.85f, false,
+                   &PlantShape::stemRatio},
+    WithDefault(kStemBend, 8), WithDefault(kStemBendSpread, 4),
+    kLeafSize, kLeafDroop,
 };
 
 // The rosette's whorls: passes, turn per pass (degrees) and the leaves of
@@ -44,99 +50,91 @@ constexpr std::array<Whorl, 4> kTurnedWhorls{{
     {5, 72, kLeavesD},
     {4, 90, kLeavesE},
 }};
+constexpr double kRosetteLeaves = 3 + 4 * 1 + 4 * 2 + 5 * 1 + 4 * 1;
 
-// Branches of one level: base heading (absent at level 3 and deeper) and
-// the tilt as Random * tiltRange + tiltBase.
-struct Branch {
-  bool hasHeading;
-  double heading;
-  double tiltRange, tiltBase;
+struct YuccaLists {
+  GLuint Ramo = 0, Chioma = 0, Fusto = 0;
 };
-constexpr std::array<Branch, 3> kForkThree{{
-    {true, 110, 20, 30}, {true, -130, 20, 30}, {true, -20, 20, 30}}};
-constexpr std::array<Branch, 2> kForkTwo{{{true, 110, 20, 30}, {true, -20, 20, 30}}};
-constexpr std::array<Branch, 1> kStraight{{{false, 0, 4, 8}}};
 
-void FractalTree(const YuccaState& S, std::int32_t Level) {
-  if (Level >= S.NumLevel) {
-    glPushMatrix();
-    glRotatef(RandomAngle(180, 0), 0, 1, 0);
-    glCallList(S.Chioma);
-    glPopMatrix();
-    return;
-  }
-  float SavedSeed = 0;
-  float advance = 0.5f;
-  float s = 0.7f;
-  std::span<const Branch> branches = kStraight;
-  switch (Level) {
-    case 0:
-      glCallList(S.Fusto);
-      advance = 1;
-      branches = kForkThree;
-      break;
-    case 1:
-      // The half-length segment (and its sphere) stretched to length 1.
-      glPushMatrix();
-      glScalef(1, 2, 1);
-      glCallList(S.Ramo);
-      glPopMatrix();
-      advance = 1;
-      branches = kForkThree;
-      break;
-    case 2:
-      glCallList(S.Ramo);
-      branches = kForkTwo;
-      break;
-    default:
-      glCallList(S.Ramo);
-      s = 0.85f;
-      break;
-  }
-  glPushMatrix();
-  glRotatef(RandomAngle(180, 0), 0, 1, 0);
-  glTranslatef(0, advance, 0);
-  glScalef(s, s, s);
-  for (const Branch& B : branches) {
-    SavedSeedPair(SavedSeed);
-    glPushMatrix();
-    if (B.hasHeading) glRotatef(RandomAngle(40, B.heading), 0, 1, 0);
-    glRotatef(RandomAngle(B.tiltRange, B.tiltBase), 0, 0, 1);
-    FractalTree(S, Level + 1);
-    glPopMatrix();
-  }
-  glPopMatrix();
+// Levels 0 and 1 fork in branchCount (the second drawing its half-length
+// segment stretched to full length), level 2 in one fewer, and every level
+// above grows one straight stem.
+Skeleton Plant(const YuccaLists& L, const PlantShape& Shape, std::int32_t NumLevel) {
+  const auto count = static_cast<std::int32_t>(Shape.branchCount);
+  const float ratio = Shape.branchRatio;
+  const float stemRatio = Shape.stemRatio;
+  const float length = Shape.stemLength;
+  const auto fork = [&](std::int32_t n, const std::vector<double>& standard) {
+    return Fork(ChildHeadings(std::max(n, 1), standard), Shape.branchTurnSpread, Shape.branchTilt,
+                Shape.branchTiltSpread);
+  };
+  const NodeForm trunk{.Segment = L.Fusto,
+                       .Twist = Shape.branchTwist,
+                       .Advance = Shape.trunkHeight,
+                       .Scale = {ratio, ratio, ratio},
+                       .Children = fork(count, {110, -130, -20})};
+  NodeForm second = trunk;
+  second.Segment = L.Ramo;
+  second.Stretched = true;
+  second.Advance = 2 * length;
+  NodeForm third = second;
+  third.Stretched = false;
+  third.Advance = length;
+  third.Children = fork(count - 1, {110, -20});
+  const NodeForm stem{.Segment = L.Ramo,
+                      .Twist = Shape.branchTwist,
+                      .Advance = length,
+                      .Scale = {stemRatio, stemRatio, stemRatio},
+                      .Children = {{.Headed = false, .Tilt = Shape.stemBend, .TiltSpread = Shape.stemBendSpread}}};
+  return {.NumLevel = NumLevel, .Nodes = {trunk, second, third, stem},
+          .Tip = {.List = L.Chioma, .Twist = Shape.branchTwist}};
 }
 
 }  // namespace
 
-void YuccaTypeAdvancedFractal3D(GLuint& YuccaType, TLVRProcedure MdlLeaf, TLVRProcedure MatTree,
-                                TLVRProcedure MatLeaf, std::int32_t Quality,
-                                std::int32_t NumLevel, float TSize) {
-  YuccaState S;
-  S.NumLevel = NumLevel;
+ShapeTable YuccaShapeTable() { return kTable; }
 
-  const GLuint Ramo = CompileComponent("Ramo", [=] {
-      SegmentListBody(MatTree, {.Row = MeshRow::Yucca, .H = 0.5f, .JointY = 0.5f, .JointRadius = 0.057f}, Quality,
-                      TSize);
-  });
-  S.Ramo = Ramo;
-  const GLuint Foglie = CompileComponent("Foglie", [=] { LeafListBody(MatLeaf, MdlLeaf); });
+void YuccaTypeAdvancedFractal3D(GLuint& YuccaType, TLVRProcedure MdlLeaf, TLVRProcedure MatTree,
+                                TLVRProcedure MatLeaf, std::int32_t Quality, std::int32_t NumLevel, float TSize) {
+  YuccaTypeAdvancedFractal3D(YuccaType, {MdlLeaf, MatTree, MatLeaf}, DefaultShape(kTable), Quality, NumLevel,
+                             TSize);
+}
+
+void YuccaTypeAdvancedFractal3D(GLuint& YuccaType, const PlantCallbacks& Callbacks, const PlantShape& Shape,
+                                std::int32_t Quality, std::int32_t NumLevel, float TSize) {
+  const PlantCallbacks C = Callbacks;
+  const float length = Shape.stemLength;
+  // Joint spheres stay as much narrower than their tubes as 0.057 is than 0.06.
+  const SegmentForm segment{.Row = MeshRow::Yucca, .R = Shape.branchRadius, .H = length, .JointY = length,
+                            .JointRadius = static_cast<float>(0.057 * (Shape.branchRadius / 0.06f))};
+  const SegmentForm trunk{.Row = MeshRow::Yucca, .Trunk = true, .R = Shape.trunkRadius, .H = Shape.trunkHeight,
+                          .JointY = Shape.trunkHeight,
+                          .JointRadius = static_cast<float>(0.057 * (Shape.trunkRadius / 0.06f)),
+                          .Widening = Shape.trunkFlare};
+  YuccaLists L;
+  L.Ramo = CompileComponent("Ramo", [=] { SegmentListBody(C.MatTree, segment, Quality, TSize); });
+  const float leafSize = Shape.leafSize;
+  const GLuint Foglie = CompileComponent("Foglie", [=] { LeafListBody(C.MatLeaf, C.MdlLeaf, leafSize); });
 
   // The rosette: a segment and five whorls above its top; the passes'
   // moves and turns accumulate, nothing is popped between them.
-  S.Chioma = CompileComponent("Chioma", [=] {
+  const GLuint Ramo = L.Ramo;
+  const float droop = Shape.leafDroop;
+  const float density = Shape.leafDensity;
+  L.Chioma = CompileComponent("Chioma", [=] {
+    std::int32_t leaf = 0;
     glPushMatrix();
     glPushAttrib(GL_LIGHTING_BIT);
     glCallList(Ramo);
-    glTranslatef(0, 0.5f, 0);
+    glTranslatef(0, length, 0);
     for (int I = 0; I < 3; ++I) {
       glTranslatef(0, 0.01f, 0);
       glRotatef(120, 0, 1, 0);
+      if (!KeepsLeaf(leaf++, density)) continue;
       glPushMatrix();
       glTranslatef(0, kSixth, 0);
       glRotatef(180, 0, 1, 0);
-      glRotatef(255, 1, 0, 0);
+      glRotatef(255 + droop, 1, 0, 0);
       glScalef(0.25f, 0.25f, 0.25f);
       glCallList(Foglie);
       glPopMatrix();
@@ -145,7 +143,9 @@ void YuccaTypeAdvancedFractal3D(GLuint& YuccaType, TLVRProcedure MdlLeaf, TLVRPr
       for (int I = 0; I < W.passes; ++I) {
         glTranslatef(0, 0.01f, 0);
         glRotatef(W.step, 0, 1, 0);
-        for (const WhorlLeaf& L : W.leaves) DrawWhorlLeaf(L, Foglie);
+        for (const WhorlLeaf& Leaf : W.leaves) {
+          if (KeepsLeaf(leaf++, density)) DrawWhorlLeaf(Leaf, Foglie, droop);
+        }
       }
     }
     glPopAttrib();
@@ -153,14 +153,22 @@ void YuccaTypeAdvancedFractal3D(GLuint& YuccaType, TLVRProcedure MdlLeaf, TLVRPr
   });
 
   // The trunk, with its jittered foot (this mesh draws from the sequence).
-  S.Fusto = CompileComponent("Fusto", [=] {
-      SegmentListBody(MatTree, {.Row = MeshRow::Yucca, .Trunk = true, .JointY = 1, .JointRadius = 0.057f}, Quality,
-                      TSize);
-  });
+  L.Fusto = CompileComponent("Fusto", [=] { SegmentListBody(C.MatTree, trunk, Quality, TSize); });
 
   DiscardedDraw();
 
+  const Skeleton S = Plant(L, Shape, NumLevel);
   YuccaType = BeginList();
-  PlaceSystem(0, 0, 1, [&S] { FractalTree(S, 0); });
+  PlaceSystem(0, 0, 1, [&S] { GrowSkeleton(S); });
   glEndList();
+}
+
+double YuccaTriangles(const PlantShape& Shape, std::int32_t Quality, std::int32_t NumLevel, double LeafTriangles) {
+  const YuccaLists L{.Ramo = 1, .Chioma = 2, .Fusto = 3};
+  const double segment = 2 * TubeTriangles(Quality);  // the tube and its joint sphere
+  double total = 0;
+  for (const auto& [list, calls] : CountSkeletonCalls(Plant(L, Shape, NumLevel))) {
+    total += calls * (list == L.Chioma ? segment + kRosetteLeaves * LeafTriangles : segment);
+  }
+  return total;
 }
