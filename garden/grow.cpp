@@ -56,12 +56,12 @@ GrownGarden GrowGarden(const Garden& garden, const GrowOptions& options) {
       }
       const RandomState garden_sequence = SaveRandom();
       SeedRandom(*entry.seed);
-      kind->grow(plant.list, entry.quality, entry.levels);
+      kind->grow(plant.list, {.quality = entry.quality, .levels = entry.levels, .shape = kind->DefaultShape()});
       plant.draws = RandomDraws() - draws;
       RestoreRandom(garden_sequence);
       seededLists.emplace(key, plant.list);
     } else {
-      kind->grow(plant.list, entry.quality, entry.levels);
+      kind->grow(plant.list, {.quality = entry.quality, .levels = entry.levels, .shape = kind->DefaultShape()});
       plant.draws = RandomDraws() - draws;
     }
     plant.lists = PlantLists().size() - lists;
