@@ -35,7 +35,8 @@ Bytes Png(int colorType, int depth, int w, int h, bool interlaced = false, int p
   l.bitDepth = depth;
   l.interlaced = interlaced;
   for (int i = 0; i < paletteSize; ++i) {
-    l.palette.push_back({static_cast<png_byte>(i * 53), static_cast<png_byte>(255 - i * 17), static_cast<png_byte>(i * 7)});
+    l.palette.push_back(
+        {static_cast<png_byte>(i * 53), static_cast<png_byte>(255 - i * 17), static_cast<png_byte>(i * 7)});
   }
   l.paletteAlpha = std::move(paletteAlpha);
   return WritePngSamples(l, w, h, Samples(l, w, h));

@@ -48,8 +48,7 @@ std::string CheckBounds(std::uint64_t width, std::uint64_t height) {
 
 std::string CheckFileSize(std::uint64_t size) {
   if (size <= kMaxImageFileBytes) return {};
-  return "file of " + std::to_string(size) + " bytes is larger than " + std::to_string(kMaxImageFileBytes) +
-         " bytes";
+  return "file of " + std::to_string(size) + " bytes is larger than " + std::to_string(kMaxImageFileBytes) + " bytes";
 }
 
 std::uint16_t U16(Bytes b, std::size_t at) { return static_cast<std::uint16_t>(b[at] | (b[at + 1] << 8)); }
@@ -250,9 +249,7 @@ constexpr std::size_t kTgaHeader = 18;
 constexpr std::uint8_t kTgaRightToLeft = 0x10;  // descriptor bit 4
 constexpr std::uint8_t kTgaTopFirst = 0x20;     // descriptor bit 5
 
-bool LooksLikeTga(Bytes bytes) {
-  return bytes.size() >= 3 && bytes[1] <= 1 && (bytes[2] == 2 || bytes[2] == 10);
-}
+bool LooksLikeTga(Bytes bytes) { return bytes.size() >= 3 && bytes[1] <= 1 && (bytes[2] == 2 || bytes[2] == 10); }
 
 std::string DecodeTga(Bytes bytes, RgbaImage& out) {
   if (bytes.size() < kTgaHeader) return "TGA: file ends inside its header";

@@ -2,7 +2,6 @@
 // and wrapping the BMP slots set (textures/bmp_texture.cpp).
 #include "textures/image_texture.h"
 
-#include <algorithm>
 #include <cstddef>
 #include <vector>
 
@@ -18,11 +17,11 @@ bool IsMipmapFilter(GLint filter) {
 // The image's rows from the bottom up, the order GL takes them in.
 std::vector<std::uint8_t> BottomRowFirst(const RgbaImage& image) {
   const std::size_t rowBytes = static_cast<std::size_t>(image.width) * 4;
-  std::vector<std::uint8_t> rows(image.rgba.size());
-  for (std::size_t y = 0; y < static_cast<std::size_t>(image.height); ++y) {
-    const auto from = image.rgba.begin() + static_cast<std::ptrdiff_t>(y * rowBytes);
-    std::copy_n(from, rowBytes,
-                rows.begin() + static_cast<std::ptrdiff_t>((static_cast<std::size_t>(image.height) - 1 - y) * rowBytes));
+  std::vector<std::uint8_t> rows;
+  rows.reserve(image.rgba.size());
+  for (int y = image.height - 1; y >= 0; --y) {
+    const std::uint8_t* row = image.At(0, y);
+    rows.insert(rows.end(), row, row + rowBytes);
   }
   return rows;
 }

@@ -118,7 +118,8 @@ RgbaImage Meaning(const PngCase& c, const std::vector<std::uint16_t>& s) {
 std::vector<png_color> Palette(int n) {
   std::vector<png_color> p;
   for (int i = 0; i < n; ++i) {
-    p.push_back({static_cast<png_byte>(i * 40 + 5), static_cast<png_byte>(250 - i * 30), static_cast<png_byte>(i * 97)});
+    p.push_back(
+        {static_cast<png_byte>(i * 40 + 5), static_cast<png_byte>(250 - i * 30), static_cast<png_byte>(i * 97)});
   }
   return p;
 }
@@ -243,8 +244,8 @@ Bytes Bmp(int width, int height, int bits, const std::vector<std::uint32_t>& mas
           const Bytes& rows) {
   const std::uint32_t header = masks.size() == 4 ? 56 : 40;
   Bytes f = {'B', 'M'};
-  const std::uint32_t offset =
-      14 + header + (header == 40 ? static_cast<std::uint32_t>(masks.size()) * 4 : 0) + static_cast<std::uint32_t>(palette.size());
+  const std::uint32_t offset = 14 + header + (header == 40 ? static_cast<std::uint32_t>(masks.size()) * 4 : 0) +
+                               static_cast<std::uint32_t>(palette.size());
   Put32(f, offset + static_cast<std::uint32_t>(rows.size()));
   Put32(f, 0);
   Put32(f, offset);
@@ -290,8 +291,11 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         // Indices 0 1 2 over 2 1 0, packed two to a byte, rows padded.
         BmpKindCase{"palette_4_bits",
-                    Bmp(3, 2, 4, {}, {10, 20, 30, 0, 40, 50, 60, 0, 70, 80, 90, 0}, {0x21, 0x00, 0, 0, 0x01, 0x20, 0, 0}),
-                    3, 2, {30, 20, 10, 255, 60, 50, 40, 255, 90, 80, 70, 255, 90, 80, 70, 255, 60, 50, 40, 255, 30, 20, 10, 255}},
+                    Bmp(3, 2, 4, {}, {10, 20, 30, 0, 40, 50, 60, 0, 70, 80, 90, 0},
+                        {0x21, 0x00, 0, 0, 0x01, 0x20, 0, 0}),
+                    3, 2,
+                    {30, 20, 10, 255, 60, 50, 40, 255, 90, 80, 70, 255,    // top: 0 1 2
+                     90, 80, 70, 255, 60, 50, 40, 255, 30, 20, 10, 255}},  // bottom: 2 1 0
         // 5-5-5: full red, then green 16 of 31 with full blue.
         BmpKindCase{"high_colour_555", Bmp(2, 1, 16, {}, {}, {0x00, 0x7C, 0x1F, 0x02}), 2, 1,
                     {255, 0, 0, 255, 0, 132, 255, 255}},
@@ -364,11 +368,13 @@ INSTANTIATE_TEST_SUITE_P(
                     "PNG: ..."},
         RefusalCase{"png_100000_squared", [] { return PngSized(100000, 100000); },
                     "PNG: 100000 × 100000 pixels is larger than 8192 on a side"},
-        RefusalCase{"png_wide", [] { return PngSized(40000, 3); }, "PNG: 40000 × 3 pixels is larger than 8192 on a side"},
+        RefusalCase{"png_wide", [] { return PngSized(40000, 3); },
+                    "PNG: 40000 × 3 pixels is larger than 8192 on a side"},
         RefusalCase{"png_too_many_pixels", [] { return PngSized(4097, 4096); },
                     "PNG: 4097 × 4096 pixels is more than 16777216 pixels"},
         RefusalCase{"png_more_than_its_bytes_hold", [] { return PngSized(8192, 2048); },
-                    "PNG: 8192 × 2048 pixels cannot come from a file of " + std::to_string(SmallPng().size()) + " bytes"},
+                    "PNG: 8192 × 2048 pixels cannot come from a file of " + std::to_string(SmallPng().size()) +
+                        " bytes"},
         RefusalCase{"png_zero_width", [] { return PngSized(0, 5); }, "PNG: ..."},
         RefusalCase{"png_header_crc", [] { return WithBrokenCrc("IHDR"); }, "PNG: IHDR: CRC error"},
         RefusalCase{"png_data_crc", [] { return WithBrokenCrc("IDAT"); }, "PNG: IDAT: CRC error"},
@@ -593,7 +599,8 @@ TEST_P(ImageUpload, BottomRowFirstWithTheFiltersInForce) {
     EXPECT_EQ(mip->arg(4), GL_RGBA);
     const auto& log = CaptureLog();
     const auto at = [&](const char* call) {
-      return std::find_if(log.begin(), log.end(), [&](const CapturedCall& k) { return std::strcmp(k.name, call) == 0; });
+      return std::find_if(log.begin(), log.end(),
+                          [&](const CapturedCall& k) { return std::strcmp(k.name, call) == 0; });
     };
     EXPECT_LT(at("glTexImage2D"), at("gluBuild2DMipmaps"));
   } else {
