@@ -1,18 +1,18 @@
 #!/usr/bin/env bash
-# Builds the fuzz targets (BMP and TGA decoding, window shapes from bitmap
-# files, reading .garden text) with clang's libFuzzer, AddressSanitizer and
-# UndefinedBehaviorSanitizer (the fuzz preset) and runs each for the given
-# number of seconds (default 60).
+# Builds the fuzz targets (BMP and TGA decoding, reading species pictures,
+# window shapes from bitmap files, reading .garden text) with clang's
+# libFuzzer, AddressSanitizer and UndefinedBehaviorSanitizer (the fuzz
+# preset) and runs each for the given number of seconds (default 60).
 # New inputs go to build-fuzz/corpus/; the committed seeds in fuzz/corpus/ are
 # only read. Crashes are written to the current folder as crash-* files.
 #
-#   scripts/fuzz.sh [seconds] [bmp|tga|region|garden ...]
+#   scripts/fuzz.sh [seconds] [bmp|tga|png|region|garden ...]
 set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds=${1:-60}
 shift || true
 targets=("$@")
-if [ ${#targets[@]} -eq 0 ]; then targets=(bmp tga region garden); fi
+if [ ${#targets[@]} -eq 0 ]; then targets=(bmp tga png region garden); fi
 
 if ! command -v clang++ >/dev/null; then
   echo "clang++ is needed (Debian: clang libclang-rt-14-dev)" >&2
