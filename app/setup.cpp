@@ -59,6 +59,7 @@ GardenSetAside::GardenSetAside()
       random_(SaveRandom()),
       bmpSlots_(TextureID2),
       tgaSlots_(std::move(TextureTGA2)),
+      namedTextures_(TakeNamedTextures()),
       minFilter_(GL_Min_Filter),
       magFilter_(GL_Mag_Filter) {
   for (const GardenPlant& p : DemoGarden().plants) plantIds_.push_back(*DemoPlantList(p.name));
@@ -74,6 +75,7 @@ GardenSetAside::~GardenSetAside() {
   RestoreRandom(random_);
   TextureID2 = bmpSlots_;
   TextureTGA2 = std::move(tgaSlots_);
+  PutNamedTextures(std::move(namedTextures_));
   GL_Min_Filter = minFilter_;
   GL_Mag_Filter = magFilter_;
 }

@@ -16,6 +16,7 @@
 #include "render/gl.h"
 #include "render/random.h"
 #include "textures/bmp_texture.h"
+#include "textures/named_textures.h"
 #include "textures/tga_texture.h"
 
 // The far clipping plane of the garden's perspective.
@@ -67,5 +68,6 @@ class GardenSetAside {
   RandomState random_;
   std::array<GLuint, kBMPSlotLast + 1> bmpSlots_{};
   std::array<TGATexture, kTGASlotLast + 1> tgaSlots_{};
+  NamedTextures namedTextures_;
   GLint minFilter_ = 0, magFilter_ = 0;
 };

@@ -9,67 +9,26 @@
 #include <utility>
 
 #include "garden/plant_kinds.h"
+#include "document/json_fields.h"
 #include "document/json_reader.h"
+#include "document/species_file.h"
 #include "garden/validate.h"
 
 namespace {
-
-using Json = nlohmann::json;
-using OrderedJson = nlohmann::ordered_json;
 
 const std::string kNotAGarden = "not a garden file (no \"format\": \"garden\")";
 
 // ---- Writing ----
 
-// A float as the shortest decimal that reads back to it, held as the double
-// of that decimal so that nlohmann prints it so (1.4, not 1.399999976...);
-// a whole float as an integer (2, not 2.0).
-OrderedJson FloatValue(float f) {
-  // Non-finite values make nlohmann write null; no sound garden holds one.
-  if (!std::isfinite(f)) return f;
-  if (f == std::trunc(f) && std::fabs(f) < 0x1p53f) return static_cast<std::int64_t>(f);
-  char digits[32];
-  const auto written = std::to_chars(digits, digits + sizeof digits, f);
-  double shortest = 0;
-  std::from_chars(digits, written.ptr, shortest);
-  // Reading rounds the decimal to a double, then to a float. For two floats
-  // (±7.038531e-26) that double rounding misses the float the decimal
-  // stands for; the float's exact double reads back to it always.
-  if (static_cast<float>(shortest) != f) return static_cast<double>(f);
-  return shortest;
+// Whether `name` (a kind or a species of `garden`) grows with levels; an
+// unknown name is written with them, as it was read.
+bool WritesLevels(const Garden& garden, const std::string& name) {
+  if (const PlantKind* kind = FindPlantKind(name)) return kind->HasLevels();
+  const std::optional<ResolvedSpecies> r = ResolveSpecies(garden, name);
+  return !r || r->kind->HasLevels();
 }
 
-std::string Scalar(const OrderedJson& value) { return value.dump(-1, ' ', false, Json::error_handler_t::replace); }
-
-// Pretty-prints `value` at `indent`: objects and arrays of objects one
-// member per line, arrays of plain values on one line ("[1, 0, 2]").
-void Print(const OrderedJson& value, std::size_t indent, std::string& out) {
-  const bool flat = !value.is_structured() || value.empty() ||
-                    (value.is_array() &&
-                     std::none_of(value.begin(), value.end(), [](const OrderedJson& v) { return v.is_structured(); }));
-  if (flat) {
-    if (!value.is_array()) {
-      out += Scalar(value);
-      return;
-    }
-    out += '[';
-    for (std::size_t i = 0; i < value.size(); ++i) out += (i ? ", " : "") + Scalar(value[i]);
-    out += ']';
-    return;
-  }
-  const std::string pad(indent + 2, ' ');
-  out += value.is_object() ? "{\n" : "[\n";
-  std::size_t i = 0;
-  for (auto it = value.begin(); it != value.end(); ++it, ++i) {
-    out += pad;
-    if (value.is_object()) out += Scalar(it.key()) + ": ";
-    Print(*it, indent + 2, out);
-    out += i + 1 < value.size() ? ",\n" : "\n";
-  }
-  out += std::string(indent, ' ') + (value.is_object() ? "}" : "]");
-}
-
-OrderedJson PlantValue(const GardenPlant& plant) {
+OrderedJson PlantValue(const Garden& garden, const GardenPlant& plant) {
   OrderedJson p;
   p["kind"] = plant.kind;
   p["name"] = plant.name;
@@ -77,8 +36,7 @@ OrderedJson PlantValue(const GardenPlant& plant) {
   p["rotation"] = FloatValue(plant.rotation);
   p["scale"] = FloatValue(plant.scale);
   p["quality"] = plant.quality;
-  const PlantKind* kind = FindPlantKind(plant.kind);
-  if (!kind || kind->HasLevels()) p["levels"] = plant.levels;
+  if (WritesLevels(garden, plant.kind)) p["levels"] = plant.levels;
   if (plant.seed) p["seed"] = *plant.seed;
   return p;
 }
@@ -100,24 +58,23 @@ OrderedJson AreaValue(const ScatterArea& area) {
   return a;
 }
 
-OrderedJson ScatterKindValue(const ScatterKind& kind) {
+OrderedJson ScatterKindValue(const Garden& garden, const ScatterKind& kind) {
   OrderedJson k;
   k["kind"] = kind.kind;
   k["weight"] = FloatValue(kind.weight);
   k["quality"] = kind.quality;
-  const PlantKind* plantKind = FindPlantKind(kind.kind);
-  if (!plantKind || plantKind->HasLevels()) k["levels"] = kind.levels;
+  if (WritesLevels(garden, kind.kind)) k["levels"] = kind.levels;
   if (kind.scale) k["scale"] = PairValue(*kind.scale);
   return k;
 }
 
-OrderedJson ScatterValue(const GardenScatter& scatter) {
+OrderedJson ScatterValue(const Garden& garden, const GardenScatter& scatter) {
   OrderedJson s;
   s["name"] = scatter.name;
   s["seed"] = scatter.seed;
   s["area"] = AreaValue(scatter.area);
   s["kinds"] = OrderedJson::array();
-  for (const ScatterKind& k : scatter.kinds) s["kinds"].push_back(ScatterKindValue(k));
+  for (const ScatterKind& k : scatter.kinds) s["kinds"].push_back(ScatterKindValue(garden, k));
   if (scatter.count) s["count"] = *scatter.count;
   if (scatter.density) s["density"] = FloatValue(*scatter.density);
   s["spacing"] = FloatValue(scatter.spacing);
@@ -138,91 +95,18 @@ OrderedJson WindValue(const GardenWind& wind) {
 
 // The oldest version that holds the garden.
 std::int32_t VersionFor(const Garden& garden) {
+  if (garden.season || !garden.includes.empty() || !garden.species.empty()) return kSpeciesVersion;
   if (garden.wind) return kWindVersion;
   return garden.scatters.empty() ? 1 : kScattersVersion;
 }
 
 // ---- Reading ----
 
-std::string TypeName(const Json& v) {
-  switch (v.type()) {
-    case Json::value_t::null: return "null";
-    case Json::value_t::boolean: return "a boolean";
-    case Json::value_t::string: return "a string";
-    case Json::value_t::object: return "an object";
-    case Json::value_t::array: return "an array";
-    default: return "a number";
-  }
-}
-
-std::string Expected(const std::string& path, const char* what, const Json& got) {
-  return path + ": expected " + what + ", got " + TypeName(got);
-}
-
-std::string OutOfRange(const std::string& path, const Json& v) { return path + ": " + v.dump() + " is out of range"; }
-
-std::string ReadString(const Json& v, const std::string& path, std::string& out) {
-  if (!v.is_string()) return Expected(path, "a string", v);
-  out = v.get<std::string>();
-  return {};
-}
-
-// A whole number within int32; 3.0 counts as whole, as JSON does not tell
-// it from 3.
-std::string ReadInt(const Json& v, const std::string& path, std::int32_t& out) {
-  constexpr auto lo = std::numeric_limits<std::int32_t>::min();
-  constexpr auto hi = std::numeric_limits<std::int32_t>::max();
-  switch (v.type()) {
-    case Json::value_t::number_unsigned: {
-      const auto u = v.get<std::uint64_t>();
-      if (u > static_cast<std::uint64_t>(hi)) return OutOfRange(path, v);
-      out = static_cast<std::int32_t>(u);
-      return {};
-    }
-    case Json::value_t::number_integer: {
-      const auto i = v.get<std::int64_t>();
-      if (i < lo || i > hi) return OutOfRange(path, v);
-      out = static_cast<std::int32_t>(i);
-      return {};
-    }
-    case Json::value_t::number_float: {
-      const auto d = v.get<double>();
-      if (d != std::trunc(d)) return path + ": expected a whole number, got " + v.dump();
-      if (d < lo || d > hi) return OutOfRange(path, v);
-      out = static_cast<std::int32_t>(d);
-      return {};
-    }
-    default: return Expected(path, "a whole number", v);
-  }
-}
-
-// Any number that fits a float (rounded to the nearest one); the garden's
-// own ranges are ValidateGarden's.
-std::string ReadFloat(const Json& v, const std::string& path, float& out) {
-  if (!v.is_number()) return Expected(path, "a number", v);
-  const auto d = v.get<double>();
-  if (!(std::fabs(d) <= std::numeric_limits<float>::max())) return OutOfRange(path, v);
-  out = static_cast<float>(d);
-  return {};
-}
-
 std::string ReadPosition(const Json& v, const std::string& path, std::array<float, 3>& out) {
   if (!v.is_array()) return Expected(path, "[x, y, z]", v);
   if (v.size() != 3) return path + ": expected [x, y, z], got " + std::to_string(v.size()) + " values";
   std::array<float, 3> p{};
   for (std::size_t i = 0; i < 3; ++i) {
-    if (std::string e = ReadFloat(v[i], ElementPath(path, i), p[i]); !e.empty()) return e;
-  }
-  out = p;
-  return {};
-}
-
-// Two numbers, as `what` says them ("[x, z]", "[low, high]").
-std::string ReadPair(const Json& v, const std::string& path, std::array<float, 2>& out, const char* what) {
-  if (!v.is_array()) return Expected(path, what, v);
-  if (v.size() != 2) return path + ": expected " + what + ", got " + std::to_string(v.size()) + " values";
-  std::array<float, 2> p{};
-  for (std::size_t i = 0; i < 2; ++i) {
     if (std::string e = ReadFloat(v[i], ElementPath(path, i), p[i]); !e.empty()) return e;
   }
   out = p;
@@ -237,22 +121,6 @@ std::string ReadRange(const Json& v, const std::string& path, ScatterRange& out)
   return ReadPair(v, path, out, "[low, high]");
 }
 
-// Refuses a member of `object` not named in `known`.
-std::string CheckMembers(const Json& object, const std::string& path, std::initializer_list<std::string_view> known) {
-  for (const auto& [key, value] : object.items()) {
-    if (std::find(known.begin(), known.end(), key) == known.end()) return MemberPath(path, key) + ": unknown field";
-  }
-  return {};
-}
-
-// Reads member `key` of `object` with `read` when it is there, leaving
-// `out` as it is otherwise.
-template <class T, class Read>
-std::string ReadOptional(const Json& object, const std::string& path, const char* key, T& out, Read read) {
-  const auto it = object.find(key);
-  return it == object.end() ? std::string() : read(*it, MemberPath(path, key), out);
-}
-
 std::string ReadGround(const Json& v, const std::string& path, GardenGround& out) {
   if (!v.is_object()) return Expected(path, "an object", v);
   if (std::string e = CheckMembers(v, path, {"size", "repeat"}); !e.empty()) return e;
@@ -260,6 +128,20 @@ std::string ReadGround(const Json& v, const std::string& path, GardenGround& out
   if (std::string e = ReadOptional(v, path, "size", g.size, ReadFloat); !e.empty()) return e;
   if (std::string e = ReadOptional(v, path, "repeat", g.repeat, ReadFloat); !e.empty()) return e;
   out = g;
+  return {};
+}
+
+// The time of year: a number, or a season's name.
+std::string ReadSeason(const Json& v, const std::string& path, std::optional<float>& out) {
+  if (v.is_string()) {
+    const std::optional<float> at = SeasonByName(v.get<std::string>());
+    if (!at) return path + ": '" + v.get<std::string>() + "' is not a season (spring, summer, autumn, winter or 0..1)";
+    out = at;
+    return {};
+  }
+  float at = 0;
+  if (std::string e = ReadFloat(v, path, at); !e.empty()) return Expected(path, "a number or a season's name", v);
+  out = at;
   return {};
 }
 
@@ -277,7 +159,23 @@ std::string ReadWind(const Json& v, const std::string& path, std::optional<Garde
   return {};
 }
 
-std::string ReadPlant(const Json& v, const std::string& path, GardenPlant& out) {
+// The defaults of a plant or scatter kind named `name` (a kind or a species
+// of `garden`): its quality and levels, and whether it has levels. An
+// unknown name is read with no defaults and refused by ValidateGarden, in
+// its turn among the other values.
+struct NameDefaults {
+  std::int32_t quality = 0;
+  std::int32_t levels = -1;
+  bool known = false;
+  bool hasLevels = true;
+};
+NameDefaults DefaultsOf(const Garden& garden, const std::string& name) {
+  const std::optional<ResolvedSpecies> r = ResolveSpecies(garden, name);
+  if (!r) return {};
+  return {.quality = r->quality, .levels = r->levels, .known = true, .hasLevels = r->kind->HasLevels()};
+}
+
+std::string ReadPlant(const Garden& garden, const Json& v, const std::string& path, GardenPlant& out) {
   if (!v.is_object()) return Expected(path, "an object", v);
   if (std::string e =
           CheckMembers(v, path, {"kind", "name", "position", "rotation", "scale", "quality", "levels", "seed"});
@@ -288,12 +186,12 @@ std::string ReadPlant(const Json& v, const std::string& path, GardenPlant& out) 
   if (kindValue == v.end()) return MemberPath(path, "kind") + ": missing";
   std::string kindName;
   if (std::string e = ReadString(*kindValue, MemberPath(path, "kind"), kindName); !e.empty()) return e;
-  // An unknown kind is read with no defaults and refused by ValidateGarden,
-  // in its turn among the other plants' values.
-  const PlantKind* kind = FindPlantKind(kindName);
-  GardenPlant p = kind ? *NewPlant(kindName) : GardenPlant{};
+  const NameDefaults d = DefaultsOf(garden, kindName);
+  GardenPlant p;
   p.kind = kindName;
-  if (kind && !kind->HasLevels() && v.contains("levels")) {
+  p.quality = d.quality;
+  p.levels = d.levels;
+  if (d.known && !d.hasLevels && v.contains("levels")) {
     return MemberPath(path, "levels") + ": a " + kindName + " has no levels";
   }
   if (std::string e = ReadOptional(v, path, "name", p.name, ReadString); !e.empty()) return e;
@@ -348,7 +246,7 @@ std::string ReadArea(const Json& v, const std::string& path, ScatterArea& out) {
   return MemberPath(path, "shape") + ": '" + shape + "' is not a shape (rectangle or polygon)";
 }
 
-std::string ReadScatterKind(const Json& v, const std::string& path, ScatterKind& out) {
+std::string ReadScatterKind(const Garden& garden, const Json& v, const std::string& path, ScatterKind& out) {
   if (!v.is_object()) return Expected(path, "an object", v);
   if (std::string e = CheckMembers(v, path, {"kind", "weight", "quality", "levels", "scale"}); !e.empty()) return e;
   const auto kindValue = v.find("kind");
@@ -356,10 +254,12 @@ std::string ReadScatterKind(const Json& v, const std::string& path, ScatterKind&
   std::string kindName;
   if (std::string e = ReadString(*kindValue, MemberPath(path, "kind"), kindName); !e.empty()) return e;
   // As with plants, an unknown kind is ValidateGarden's to refuse.
-  const PlantKind* kind = FindPlantKind(kindName);
-  ScatterKind k = kind ? *NewScatterKind(kindName) : ScatterKind{};
+  const NameDefaults d = DefaultsOf(garden, kindName);
+  ScatterKind k;
   k.kind = kindName;
-  if (kind && !kind->HasLevels() && v.contains("levels")) {
+  k.quality = d.quality;
+  k.levels = d.levels;
+  if (d.known && !d.hasLevels && v.contains("levels")) {
     return MemberPath(path, "levels") + ": a " + kindName + " has no levels";
   }
   if (std::string e = ReadOptional(v, path, "weight", k.weight, ReadFloat); !e.empty()) return e;
@@ -374,7 +274,7 @@ std::string ReadScatterKind(const Json& v, const std::string& path, ScatterKind&
   return {};
 }
 
-std::string ReadScatter(const Json& v, const std::string& path, GardenScatter& out) {
+std::string ReadScatter(const Garden& garden, const Json& v, const std::string& path, GardenScatter& out) {
   if (!v.is_object()) return Expected(path, "an object", v);
   if (std::string e = CheckMembers(v, path,
                                    {"name", "seed", "area", "kinds", "count", "density", "spacing", "rotation", "scale",
@@ -394,7 +294,9 @@ std::string ReadScatter(const Json& v, const std::string& path, GardenScatter& o
   if (!kinds->is_array()) return Expected(kindsPath, "an array", *kinds);
   s.kinds.resize(kinds->size());
   for (std::size_t i = 0; i < kinds->size(); ++i) {
-    if (std::string e = ReadScatterKind((*kinds)[i], ElementPath(kindsPath, i), s.kinds[i]); !e.empty()) return e;
+    if (std::string e = ReadScatterKind(garden, (*kinds)[i], ElementPath(kindsPath, i), s.kinds[i]); !e.empty()) {
+      return e;
+    }
   }
   // Both or neither is ValidateGarden's to refuse, with the same message as
   // for a garden built in code.
@@ -416,20 +318,21 @@ std::string ReadScatter(const Json& v, const std::string& path, GardenScatter& o
   return {};
 }
 
-std::string ReadScatters(const Json& v, const std::string& path, std::vector<GardenScatter>& out) {
+std::string ReadScatters(const Garden& garden, const Json& v, const std::string& path,
+                         std::vector<GardenScatter>& out) {
   if (!v.is_array()) return Expected(path, "an array", v);
   if (v.size() > kMaxScatters) {
     return path + ": " + std::to_string(v.size()) + " scatters are more than " + std::to_string(kMaxScatters);
   }
   std::vector<GardenScatter> scatters(v.size());
   for (std::size_t i = 0; i < v.size(); ++i) {
-    if (std::string e = ReadScatter(v[i], ElementPath(path, i), scatters[i]); !e.empty()) return e;
+    if (std::string e = ReadScatter(garden, v[i], ElementPath(path, i), scatters[i]); !e.empty()) return e;
   }
   out = std::move(scatters);
   return {};
 }
 
-std::string ReadPlants(const Json& v, const std::string& path, std::vector<GardenPlant>& out) {
+std::string ReadPlants(const Garden& garden, const Json& v, const std::string& path, std::vector<GardenPlant>& out) {
   if (!v.is_array()) return Expected(path, "an array", v);
   // Refused before reading, so that a huge list is not built only to be
   // refused by ValidateGarden (which says the same).
@@ -438,7 +341,7 @@ std::string ReadPlants(const Json& v, const std::string& path, std::vector<Garde
   }
   std::vector<GardenPlant> plants(v.size());
   for (std::size_t i = 0; i < v.size(); ++i) {
-    if (std::string e = ReadPlant(v[i], ElementPath(path, i), plants[i]); !e.empty()) return e;
+    if (std::string e = ReadPlant(garden, v[i], ElementPath(path, i), plants[i]); !e.empty()) return e;
   }
   out = std::move(plants);
   return {};
@@ -453,12 +356,25 @@ nlohmann::ordered_json GardenToJsonValue(const Garden& garden) {
   g["title"] = garden.title;
   g["seed"] = garden.seed;
   g["lod"] = garden.lod;
+  if (garden.season) {
+    const std::string_view name = SeasonNameOf(*garden.season);
+    g["season"] = name.empty() ? FloatValue(*garden.season) : OrderedJson(std::string(name));
+  }
   g["ground"] = {{"size", FloatValue(garden.ground.size)}, {"repeat", FloatValue(garden.ground.repeat)}};
+  if (!garden.includes.empty()) {
+    g["include"] = OrderedJson::array();
+    for (const SpeciesInclude& include : garden.includes) g["include"].push_back(include.path);
+  }
+  if (!garden.species.empty()) {
+    std::vector<const Species*> own;
+    for (const Species& s : garden.species) own.push_back(&s);
+    g["species"] = SpeciesMapValue(own);
+  }
   g["plants"] = OrderedJson::array();
-  for (const GardenPlant& plant : garden.plants) g["plants"].push_back(PlantValue(plant));
+  for (const GardenPlant& plant : garden.plants) g["plants"].push_back(PlantValue(garden, plant));
   if (!garden.scatters.empty()) {
     g["scatters"] = OrderedJson::array();
-    for (const GardenScatter& scatter : garden.scatters) g["scatters"].push_back(ScatterValue(scatter));
+    for (const GardenScatter& scatter : garden.scatters) g["scatters"].push_back(ScatterValue(garden, scatter));
   }
   if (garden.wind) g["wind"] = WindValue(*garden.wind);
   return g;
@@ -471,7 +387,7 @@ std::string GardenToJson(const Garden& garden) {
   return text;
 }
 
-std::string GardenFromJsonValue(const nlohmann::json& value, Garden& out) {
+std::string GardenFromJsonValue(const nlohmann::json& value, Garden& out, const std::string& folder) {
   // What the document is and which version comes first: a newer file may
   // hold fields this program does not know.
   if (!value.is_object()) return kNotAGarden;
@@ -486,7 +402,8 @@ std::string GardenFromJsonValue(const nlohmann::json& value, Garden& out) {
   }
   if (version < 1) return "version: " + std::to_string(version) + " is below 1";
   if (std::string e =
-          CheckMembers(value, "", {"format", "version", "title", "seed", "lod", "ground", "plants", "scatters", "wind"});
+          CheckMembers(value, "", {"format", "version", "title", "seed", "lod", "season", "ground", "include", "species",
+                                   "plants", "scatters", "wind"});
       !e.empty()) {
     return e;
   }
@@ -497,28 +414,46 @@ std::string GardenFromJsonValue(const nlohmann::json& value, Garden& out) {
   if (value.contains("wind") && version < kWindVersion) {
     return "wind: need version " + std::to_string(kWindVersion) + " (the file says " + std::to_string(version) + ")";
   }
+  for (const char* key : {"season", "include", "species"}) {
+    if (value.contains(key) && version < kSpeciesVersion) {
+      return std::string(key) + ": need version " + std::to_string(kSpeciesVersion) + " (the file says " +
+             std::to_string(version) + ")";
+    }
+  }
 
   Garden g;
   if (std::string e = ReadOptional(value, "", "title", g.title, ReadString); !e.empty()) return e;
   if (std::string e = ReadOptional(value, "", "seed", g.seed, ReadInt); !e.empty()) return e;
   if (std::string e = ReadOptional(value, "", "lod", g.lod, ReadInt); !e.empty()) return e;
+  if (std::string e = ReadOptional(value, "", "season", g.season, ReadSeason); !e.empty()) return e;
   if (std::string e = ReadOptional(value, "", "ground", g.ground, ReadGround); !e.empty()) return e;
+  g.folder = folder;
+  // Species first: the plants take their defaults from theirs.
+  if (value.contains("include")) {
+    IncludeState state;
+    if (std::string e = ReadIncludes(value["include"], "include", folder, state, g.includes); !e.empty()) return e;
+  }
+  if (value.contains("species")) {
+    if (std::string e = ReadSpeciesMap(value["species"], "species", folder, g.species); !e.empty()) return e;
+  }
   const auto plants = value.find("plants");
   if (plants == value.end()) return "plants: missing";
-  if (std::string e = ReadPlants(*plants, "plants", g.plants); !e.empty()) return e;
-  if (std::string e = ReadOptional(value, "", "scatters", g.scatters, ReadScatters); !e.empty()) return e;
+  if (std::string e = ReadPlants(g, *plants, "plants", g.plants); !e.empty()) return e;
+  if (value.contains("scatters")) {
+    if (std::string e = ReadScatters(g, value["scatters"], "scatters", g.scatters); !e.empty()) return e;
+  }
   if (std::string e = ReadOptional(value, "", "wind", g.wind, ReadWind); !e.empty()) return e;
   if (std::string e = ValidateGarden(g); !e.empty()) return e;
   out = std::move(g);
   return {};
 }
 
-std::string ParseGarden(std::string_view text, Garden& out) {
+std::string ParseGarden(std::string_view text, Garden& out, const std::string& folder) {
   if (text.size() > kMaxGardenFileBytes) {
     return std::to_string(text.size()) + " bytes is more than the " + std::to_string(kMaxGardenFileBytes >> 20) +
            " MiB a garden file may hold";
   }
   Json value;
   if (std::string e = ReadJson(text, value); !e.empty()) return e;
-  return GardenFromJsonValue(value, out);
+  return GardenFromJsonValue(value, out, folder);
 }

@@ -9,45 +9,13 @@
 #include <memory>
 #include <vector>
 
+#include "document/document_text.h"
 #include "document/garden_file.h"
 #include "document/glb.h"
 #include "document/json_reader.h"
+#include "garden/validate.h"
 
 namespace {
-
-struct FileCloser {
-  void operator()(std::FILE* f) const { std::fclose(f); }
-};
-using File = std::unique_ptr<std::FILE, FileCloser>;
-
-std::string CannotRead() { return std::string("cannot read: ") + std::strerror(errno); }
-
-std::string TooLarge() {
-  return "larger than the " + std::to_string(kMaxGardenFileBytes >> 20) + " MiB a garden file may hold";
-}
-
-// Reads up to `count` bytes (fewer at the end of the file) into `out`, in
-// blocks, so that a small file costs no more than its size.
-std::string ReadUpTo(std::FILE* file, std::size_t count, std::string& out) {
-  constexpr std::size_t kBlock = 1 << 16;
-  out.clear();
-  while (out.size() < count) {
-    const std::size_t at = out.size();
-    out.resize(at + std::min(kBlock, count - at));
-    const std::size_t got = std::fread(out.data() + at, 1, out.size() - at, file);
-    out.resize(at + got);
-    if (std::ferror(file)) return CannotRead();
-    if (got == 0) break;
-  }
-  return {};
-}
-
-// The whole file, refused when larger than kMaxGardenFileBytes.
-std::string ReadWhole(std::FILE* file, std::string& out) {
-  if (std::string e = ReadUpTo(file, kMaxGardenFileBytes + 1, out); !e.empty()) return e;
-  if (out.size() > kMaxGardenFileBytes) return TooLarge();
-  return {};
-}
 
 // The JSON chunk of a binary glTF.
 std::string ReadGlbJson(std::FILE* file, std::string& out) {
@@ -61,7 +29,9 @@ std::string ReadGlbJson(std::FILE* file, std::string& out) {
   if (std::string e = FindGlbJsonChunk({bytes, head.size()}, static_cast<std::uint64_t>(size), chunk); !e.empty()) {
     return e;
   }
-  if (chunk.length > kMaxGardenFileBytes) return "its JSON chunk is " + TooLarge();
+  if (chunk.length > kMaxGardenFileBytes) {
+    return "its JSON chunk is larger than the " + std::to_string(kMaxGardenFileBytes >> 20) + " MiB a garden file may hold";
+  }
   if (std::fseek(file, static_cast<long>(chunk.offset), SEEK_SET) != 0) return CannotRead();
   if (std::string e = ReadUpTo(file, chunk.length, out); !e.empty()) return e;
   if (out.size() < chunk.length) return "truncated while reading its JSON chunk";
@@ -69,7 +39,7 @@ std::string ReadGlbJson(std::FILE* file, std::string& out) {
 }
 
 // The garden at asset.extras.garden of a glTF document.
-std::string GardenOfGltf(std::string_view gltf, Garden& out) {
+std::string GardenOfGltf(std::string_view gltf, Garden& out, const std::string& folder) {
   nlohmann::json document;
   if (std::string e = ReadJson(gltf, document); !e.empty()) return e;
   const nlohmann::json* garden = &document;
@@ -77,7 +47,7 @@ std::string GardenOfGltf(std::string_view gltf, Garden& out) {
     if (!garden->is_object() || !garden->contains(key)) return "holds no garden (asset.extras.garden)";
     garden = &(*garden)[key];
   }
-  if (std::string e = GardenFromJsonValue(*garden, out); !e.empty()) return "asset.extras.garden: " + e;
+  if (std::string e = GardenFromJsonValue(*garden, out, folder); !e.empty()) return "asset.extras.garden: " + e;
   return {};
 }
 
@@ -88,22 +58,26 @@ std::string Extension(const std::string& path) {
 }
 
 std::string Load(const std::string& path, Garden& out) {
-  const File file(std::fopen(path.c_str(), "rb"));
+  const DocumentFile file(std::fopen(path.c_str(), "rb"));
   if (!file) return CannotRead();
   std::string text;
   const std::string ext = Extension(path);
+  const std::string folder = std::filesystem::path(path).parent_path().string();
   if (ext == ".glb") {
     if (std::string e = ReadGlbJson(file.get(), text); !e.empty()) return e;
-    return GardenOfGltf(text, out);
+    return GardenOfGltf(text, out, folder);
   }
-  if (std::string e = ReadWhole(file.get(), text); !e.empty()) return e;
-  if (ext == ".gltf") return GardenOfGltf(text, out);
-  return ParseGarden(text, out);
+  if (std::string e = ReadWholeDocument(file.get(), text); !e.empty()) return e;
+  if (ext == ".gltf") return GardenOfGltf(text, out, folder);
+  return ParseGarden(text, out, folder);
 }
 
 }  // namespace
 
 std::string LoadGardenFile(const std::string& path, Garden& out) {
-  if (std::string e = Load(path, out); !e.empty()) return path + ": " + e;
+  Garden garden;
+  if (std::string e = Load(path, garden); !e.empty()) return path + ": " + e;
+  if (std::string e = CheckGardenImages(garden); !e.empty()) return path + ": " + e;
+  out = std::move(garden);
   return {};
 }

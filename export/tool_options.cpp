@@ -143,7 +143,7 @@ std::string ResolveGarden(const GardenOptions& o, Garden& garden) {
         plant.levels = *o.levels;
       }
       const std::string path = "--plant " + o.plant;
-      if (std::string e = ValidatePlant(plant, path); !e.empty()) {
+      if (std::string e = ValidatePlant(g, plant, path); !e.empty()) {
         // "--plant Fico.quality: 65 is above 64" reads as the option at fault.
         if (e.rfind(path + ".", 0) == 0) return "--" + e.substr(path.size() + 1);
         return e;

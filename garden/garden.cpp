@@ -25,10 +25,33 @@ std::optional<GardenPlant> NewPlant(const std::string& kind, std::array<float, 3
   return p;
 }
 
+std::optional<GardenPlant> NewPlant(const Garden& garden, const std::string& name, std::array<float, 3> position) {
+  const std::optional<ResolvedSpecies> r = ResolveSpecies(garden, name);
+  if (!r) return std::nullopt;
+  GardenPlant p;
+  p.kind = name;
+  p.position = position;
+  p.quality = r->quality;
+  p.levels = r->levels;
+  return p;
+}
+
+std::optional<ScatterKind> NewScatterKind(const Garden& garden, const std::string& name, float weight) {
+  const std::optional<ResolvedSpecies> r = ResolveSpecies(garden, name);
+  if (!r) return std::nullopt;
+  return ScatterKind{.kind = name, .weight = weight, .quality = r->quality, .levels = r->levels, .scale = {}};
+}
+
 std::optional<ScatterKind> NewScatterKind(const std::string& kind, float weight) {
   const PlantKind* k = FindPlantKind(kind);
   if (!k) return std::nullopt;
   return ScatterKind{.kind = kind, .weight = weight, .quality = k->quality, .levels = k->levels, .scale = {}};
+}
+
+bool Garden::operator==(const Garden& o) const {
+  return title == o.title && seed == o.seed && ground == o.ground && lod == o.lod && season == o.season &&
+         includes == o.includes && species == o.species && plants == o.plants && scatters == o.scatters &&
+         wind == o.wind;
 }
 
 bool SameGrowth(const GardenPlant& a, const GardenPlant& b) {

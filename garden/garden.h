@@ -18,8 +18,11 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <variant>
 #include <vector>
+
+#include "garden/species.h"
 
 // The largest values a garden may hold; they keep every garden growable
 // and every file sane, not a statement about what looks good.
@@ -52,7 +55,7 @@ struct GardenGround {
 };
 
 struct GardenPlant {
-  std::string kind;                        // a PlantKinds() name ("fig")
+  std::string kind;                        // a PlantKinds() name ("fig") or a species' ("birch")
   std::string name;                        // shown in reports and exports; may be empty
   std::array<float, 3> position{0, 0, 0};  // where its foot stands
   float rotation = 0;                      // degrees about the vertical axis
@@ -87,7 +90,7 @@ using ScatterRange = std::array<float, 2>;
 
 // One kind of a scatter's mix and the arguments its plants grow with.
 struct ScatterKind {
-  std::string kind;                   // a PlantKinds() name
+  std::string kind;                   // a PlantKinds() name or a species'
   float weight = 1;                   // its share of the plants, relative to the other kinds'
   std::int32_t quality = 0;           // the generator's Quality
   std::int32_t levels = -1;           // its NumLevel; -1 for a kind without levels
@@ -126,19 +129,48 @@ struct Garden {
   std::int32_t seed = 0;   // the garden's sequence; 0 is the demo's
   GardenGround ground;
   std::int32_t lod = 0;    // level of detail, 0 (exact) .. kMaxLod
+  // The time of year (garden/season.h), 0..1; none: every plant's leaves
+  // as painted, all of them on.
+  std::optional<float> season;
+  std::vector<SpeciesInclude> includes;  // .species files, in order
+  std::vector<Species> species;          // defined here, by name
   std::vector<GardenPlant> plants;
   std::vector<GardenScatter> scatters;
   std::optional<GardenWind> wind;  // none: no wind data at all
-  bool operator==(const Garden&) const = default;
+  // The folder of the file it was read from: where the paths of its
+  // includes and of its own species' images start. Not written, and not
+  // part of what the garden is (two gardens that differ only in it are
+  // equal); empty: the current folder.
+  std::string folder;
+  bool operator==(const Garden& other) const;
 };
 
 // A plant of `kind` with the kind's default arguments at `position`
 // (nullopt for an unknown kind).
 std::optional<GardenPlant> NewPlant(const std::string& kind, std::array<float, 3> position = {0, 0, 0});
 
+// The same for a kind or a species of `garden`, with the species' defaults.
+std::optional<GardenPlant> NewPlant(const Garden& garden, const std::string& name,
+                                    std::array<float, 3> position = {0, 0, 0});
+
+// The species named `name` in `garden`: its own first, then its includes'
+// in order; nullptr when none is.
+const Species* FindSpecies(const Garden& garden, std::string_view name);
+
+// Every species of the garden, its own and its includes', in that order.
+std::vector<const Species*> GardenSpecies(const Garden& garden);
+
+// What a plant named `name` (a kind or a species of `garden`) grows with:
+// its kind, shape, default arguments, images and season; nullopt when the
+// name is neither, or its derivation loops or runs deeper than
+// kMaxSpeciesDepth (ValidateGarden says which).
+std::optional<ResolvedSpecies> ResolveSpecies(const Garden& garden, std::string_view name);
+
 // A kind of a scatter's mix with the kind's default arguments (nullopt for
 // an unknown kind).
 std::optional<ScatterKind> NewScatterKind(const std::string& kind, float weight = 1);
+// The same for a kind or a species of `garden`.
+std::optional<ScatterKind> NewScatterKind(const Garden& garden, const std::string& name, float weight = 1);
 
 // Whether two plants grow the same shape from the same random draws: the
 // same kind, arguments and seed (placement and name aside).

@@ -9,7 +9,20 @@
 #include "textures/bmp_texture.h"
 #include "textures/tga_texture.h"
 
+namespace {
+
+std::string& LoadedFolder() {
+  static std::string folder;
+  return folder;
+}
+
+}  // namespace
+
+const std::string& CatalogueTextureFolder() { return LoadedFolder(); }
+
 void OpenGL_Texture() {
+  std::error_code ec;
+  LoadedFolder() = std::filesystem::current_path(ec).string();
   for (const CatalogueTexture& t : kCatalogueTextures) {
     if (t.tga) {
       TextureLoadTGAID(t.file, t.slot);

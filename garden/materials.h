@@ -30,6 +30,11 @@ inline constexpr CatalogueTexture kCatalogueTextures[] = {
 // current folder.
 void OpenGL_Texture();
 
+// The folder OpenGL_Texture last loaded from (as an absolute path), where
+// the kinds' texture files are read again to recolour their leaves for a
+// season; empty before it ran.
+const std::string& CatalogueTextureFolder();
+
 // Empty when `folder` holds every file of kCatalogueTextures; otherwise
 // the one-line error that names the missing ones ("texture files missing in
 // 'run': gras.bmp, pino.tga"). A garden drawn without them would be white.

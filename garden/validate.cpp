@@ -1,17 +1,20 @@
 // The one check of a garden description.
 #include "garden/validate.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <limits>
+#include <set>
+#include <utility>
 
 #include "garden/plant_kinds.h"
 #include "garden/scatter.h"
 #include "garden/scatter_area.h"
+#include "textures/image_read.h"
 
 namespace {
-
 
 // The shortest text that reads back as `v`: 10000.001 is not "10000".
 std::string Number(double v) {
@@ -70,6 +73,13 @@ std::string CheckRange(const std::string& path, double v, double lo, double hi) 
   return {};
 }
 
+// A count of plants, however large, without an exponent.
+std::string Whole(double n) {
+  char buf[400];
+  std::snprintf(buf, sizeof buf, "%.0f", n);
+  return buf;
+}
+
 // The upper end of a range that has none.
 constexpr double kUnbounded = std::numeric_limits<double>::infinity();
 
@@ -91,11 +101,44 @@ std::string CheckArguments(const std::string& path, const PlantKind& kind, std::
   return CheckRange(path + ".levels", levels, 0, kind.maxLevels);
 }
 
-// The kind named `kind` at `path` ("plants[1].kind"), or why not.
-std::string CheckKind(const std::string& path, const std::string& kind) {
-  if (FindPlantKind(kind)) return {};
-  if (std::string e = CheckText(kind); !e.empty()) return path + ": " + e;
-  return path + ": '" + kind + "' is not a plant kind (one of " + PlantKindNames() + ")";
+// The kind or species named `name` at `path` ("plants[1].kind"), or why
+// not. A species' own faults are ValidateSpecies's.
+std::string CheckKind(const Garden& garden, const std::string& path, const std::string& name) {
+  if (FindPlantKind(name) || FindSpecies(garden, name)) return {};
+  if (std::string e = CheckText(name); !e.empty()) return path + ": " + e;
+  return path + ": '" + name + "' is not a plant kind (one of " + PlantKindNames() + ") nor a species of the garden";
+}
+
+// Thousands apart: "812,000,000".
+std::string Grouped(double n) {
+  const std::string digits = Whole(n);
+  std::string grouped;
+  for (std::size_t i = 0; i < digits.size(); ++i) {
+    if (i > 0 && (digits.size() - i) % 3 == 0) grouped += ',';
+    grouped += digits[i];
+  }
+  return grouped;
+}
+
+// Whether a plant of `name` at `quality` and `levels` stays within the
+// triangle bound, by its kind's estimate.
+std::string CheckTriangles(const std::string& path, const std::string& name, const ResolvedSpecies& r,
+                           std::int32_t quality, std::int32_t levels) {
+  const double triangles = r.kind->triangles(r.shape, quality, levels);
+  if (triangles <= kMaxPlantTriangles) return {};
+  return path + ": a " + name + " at quality " + std::to_string(quality) +
+         (r.kind->HasLevels() ? " and levels " + std::to_string(levels) : "") + " would draw about " +
+         Grouped(triangles) + " triangles, more than " + Grouped(kMaxPlantTriangles);
+}
+
+// A kind's or species' arguments and its triangle bound.
+std::string CheckGrowth(const Garden& garden, const std::string& path, const std::string& name, std::int32_t quality,
+                        std::int32_t levels) {
+  const std::optional<ResolvedSpecies> r = ResolveSpecies(garden, name);
+  // An unsound derivation is the species' own fault, reported there.
+  if (!r) return {};
+  if (std::string e = CheckArguments(path, *r->kind, quality, levels); !e.empty()) return e;
+  return CheckTriangles(path, name, *r, quality, levels);
 }
 
 // A (low, high) range whose ends each pass `check` and come in order.
@@ -145,17 +188,11 @@ std::string CheckArea(const ScatterArea& area, const std::string& path) {
   return {};
 }
 
-// A count of plants, however large, without an exponent.
-std::string Whole(double n) {
-  char buf[400];
-  std::snprintf(buf, sizeof buf, "%.0f", n);
-  return buf;
-}
 
 }  // namespace
 
-std::string ValidatePlant(const GardenPlant& plant, const std::string& path) {
-  if (std::string e = CheckKind(path + ".kind", plant.kind); !e.empty()) return e;
+std::string ValidatePlant(const Garden& garden, const GardenPlant& plant, const std::string& path) {
+  if (std::string e = CheckKind(garden, path + ".kind", plant.kind); !e.empty()) return e;
   if (std::string e = CheckText(plant.name); !e.empty()) return path + ".name: " + e;
   for (std::size_t i = 0; i < 3; ++i) {
     const std::string p = path + ".position[" + std::to_string(i) + "]";
@@ -163,10 +200,10 @@ std::string ValidatePlant(const GardenPlant& plant, const std::string& path) {
   }
   if (std::string e = CheckRange(path + ".rotation", plant.rotation, -kMaxRotation, kMaxRotation); !e.empty()) return e;
   if (std::string e = CheckScale(path + ".scale", plant.scale); !e.empty()) return e;
-  return CheckArguments(path, *FindPlantKind(plant.kind), plant.quality, plant.levels);
+  return CheckGrowth(garden, path, plant.kind, plant.quality, plant.levels);
 }
 
-std::string ValidateScatter(const GardenScatter& scatter, const std::string& path) {
+std::string ValidateScatter(const Garden& garden, const GardenScatter& scatter, const std::string& path) {
   if (std::string e = CheckText(scatter.name); !e.empty()) return path + ".name: " + e;
   if (scatter.name.size() > kMaxScatterNameLength) {
     return path + ".name: " + std::to_string(scatter.name.size()) + " bytes is longer than " +
@@ -177,7 +214,7 @@ std::string ValidateScatter(const GardenScatter& scatter, const std::string& pat
   for (std::size_t i = 0; i < scatter.kinds.size(); ++i) {
     const ScatterKind& k = scatter.kinds[i];
     const std::string p = path + ".kinds[" + std::to_string(i) + "]";
-    if (std::string e = CheckKind(p + ".kind", k.kind); !e.empty()) return e;
+    if (std::string e = CheckKind(garden, p + ".kind", k.kind); !e.empty()) return e;
     for (std::size_t j = 0; j < i; ++j) {
       if (scatter.kinds[j].kind == k.kind) {
         return p + ".kind: '" + k.kind + "' is already " + path + ".kinds[" + std::to_string(j) + "]";
@@ -186,7 +223,7 @@ std::string ValidateScatter(const GardenScatter& scatter, const std::string& pat
     if (!std::isfinite(k.weight)) return p + ".weight: is not a finite number";
     if (!(k.weight > 0)) return p + ".weight: " + Number(k.weight) + " is not above 0";
     if (std::string e = CheckRange(p + ".weight", k.weight, 0, kMaxWeight); !e.empty()) return e;
-    if (std::string e = CheckArguments(p, *FindPlantKind(k.kind), k.quality, k.levels); !e.empty()) return e;
+    if (std::string e = CheckGrowth(garden, p, k.kind, k.quality, k.levels); !e.empty()) return e;
     if (k.scale) {
       if (std::string e = CheckOrderedRange(p + ".scale", *k.scale, CheckScale); !e.empty()) return e;
     }
@@ -225,13 +262,19 @@ std::string ValidateWind(const GardenWind& wind, const std::string& path) {
 std::string ValidateGarden(const Garden& garden) {
   if (std::string e = CheckText(garden.title); !e.empty()) return "title: " + e;
   if (std::string e = CheckRange("lod", garden.lod, 0, kMaxLod); !e.empty()) return e;
+  if (garden.season) {
+    if (std::string e = CheckRange("season", *garden.season, 0, 1); !e.empty()) return e;
+  }
+  if (std::string e = ValidateGardenSpecies(garden); !e.empty()) return e;
   if (std::string e = CheckRange("ground.size", garden.ground.size, 0, kMaxGroundSize); !e.empty()) return e;
   if (std::string e = CheckRange("ground.repeat", garden.ground.repeat, 0, kMaxGroundRepeat); !e.empty()) return e;
   if (garden.plants.size() > kMaxPlants) {
     return "plants: " + std::to_string(garden.plants.size()) + " plants are more than " + std::to_string(kMaxPlants);
   }
   for (std::size_t i = 0; i < garden.plants.size(); ++i) {
-    if (std::string e = ValidatePlant(garden.plants[i], "plants[" + std::to_string(i) + "]"); !e.empty()) return e;
+    if (std::string e = ValidatePlant(garden, garden.plants[i], "plants[" + std::to_string(i) + "]"); !e.empty()) {
+      return e;
+    }
   }
   if (garden.scatters.size() > kMaxScatters) {
     return "scatters: " + std::to_string(garden.scatters.size()) + " scatters are more than " +
@@ -242,7 +285,7 @@ std::string ValidateGarden(const Garden& garden) {
   double total = static_cast<double>(garden.plants.size());
   for (std::size_t i = 0; i < garden.scatters.size(); ++i) {
     const std::string path = "scatters[" + std::to_string(i) + "]";
-    if (std::string e = ValidateScatter(garden.scatters[i], path); !e.empty()) return e;
+    if (std::string e = ValidateScatter(garden, garden.scatters[i], path); !e.empty()) return e;
     total += ScatterTarget(garden.scatters[i]);
     if (total > static_cast<double>(kMaxPlants)) {
       return path + ": brings the garden to " + std::to_string(static_cast<std::uint64_t>(total)) +
@@ -250,5 +293,100 @@ std::string ValidateGarden(const Garden& garden) {
     }
   }
   if (garden.wind) return ValidateWind(*garden.wind, "wind");
+  return {};
+}
+
+std::string ValidateSpecies(const Species& species, const PlantKind& kind, const std::string& path) {
+  if (species.name.empty()) return path + ": a species needs a name";
+  if (std::string e = CheckText(species.name); !e.empty()) return path + ": " + e;
+  if (std::string e = CheckText(species.description); !e.empty()) return path + ".description: " + e;
+  if (std::string e = CheckText(species.bark); !e.empty()) return path + ".images.bark: " + e;
+  if (std::string e = CheckText(species.leaves); !e.empty()) return path + ".images.leaves: " + e;
+  if (species.quality) {
+    if (std::string e = CheckRange(path + ".quality", *species.quality, kMinQuality, kMaxQuality); !e.empty()) {
+      return e;
+    }
+  }
+  if (species.levels) {
+    if (!kind.HasLevels()) return path + ".levels: a " + std::string(kind.name) + " has no levels";
+    if (std::string e = CheckRange(path + ".levels", *species.levels, 0, kind.maxLevels); !e.empty()) return e;
+  }
+  for (const auto& [name, value] : species.parameters) {
+    const ShapeParameter* p = FindParameter(kind.shape(), name);
+    if (!p) {
+      return path + "." + name + ": not a parameter of a " + kind.name + "'s shape (docs/SPECIES.md lists them)";
+    }
+    if (std::string e = CheckParameterValue(*p, value); !e.empty()) return path + "." + name + ": " + e;
+  }
+  if (species.season) return ValidateLeafSeason(*species.season, path + ".season");
+  return {};
+}
+
+std::string ValidateGardenSpecies(const Garden& garden) {
+  if (garden.includes.size() > kMaxIncludes) {
+    return "include: " + std::to_string(garden.includes.size()) + " files are more than " +
+           std::to_string(kMaxIncludes);
+  }
+  // Each species with the path its messages start with.
+  std::vector<std::pair<const Species*, std::string>> all;
+  for (const Species& s : garden.species) all.emplace_back(&s, SpeciesPath(s.name));
+  for (std::size_t i = 0; i < garden.includes.size(); ++i) {
+    if (std::string e = CheckText(garden.includes[i].path); !e.empty()) {
+      return "include[" + std::to_string(i) + "]: " + e;
+    }
+    for (const Species& s : garden.includes[i].species) {
+      all.emplace_back(&s, "include[" + std::to_string(i) + "]." + SpeciesPath(s.name));
+    }
+  }
+  if (all.size() > kMaxSpecies) {
+    return "species: " + std::to_string(all.size()) + " species are more than " + std::to_string(kMaxSpecies);
+  }
+  for (std::size_t i = 0; i < all.size(); ++i) {
+    const auto& [species, path] = all[i];
+    if (FindPlantKind(species->name)) return path + ": there is a plant kind of that name";
+    for (std::size_t j = 0; j < i; ++j) {
+      if (all[j].first->name == species->name) return path + ": defined twice (also at " + all[j].second + ")";
+    }
+    // The derivation, down to a kind.
+    std::vector<std::string> chain{species->name};
+    const Species* at = species;
+    const PlantKind* kind = nullptr;
+    while (!(kind = FindPlantKind(at->base))) {
+      const Species* next = FindSpecies(garden, at->base);
+      if (!next) {
+        if (std::string e = CheckText(at->base); !e.empty()) return path + ".kind: " + e;
+        return path + ".kind: '" + at->base + "' is not a plant kind (one of " + PlantKindNames() +
+               ") nor a species of the garden";
+      }
+      const bool loops = std::find(chain.begin(), chain.end(), next->name) != chain.end();
+      chain.push_back(next->name);
+      if (loops) {
+        std::string loop;
+        for (const std::string& n : chain) loop += (loop.empty() ? "" : " → ") + n;
+        return path + ".kind: " + next->name + " derives from itself (" + loop + ")";
+      }
+      if (chain.size() > kMaxSpeciesDepth) {
+        return path + ".kind: derives through more than " + std::to_string(kMaxSpeciesDepth) + " species";
+      }
+      at = next;
+    }
+    if (std::string e = ValidateSpecies(*species, *kind, path); !e.empty()) return e;
+  }
+  return {};
+}
+
+std::string CheckGardenImages(const Garden& garden) {
+  std::set<std::string> read;
+  for (const Species* s : GardenSpecies(garden)) {
+    for (const auto& [field, image] : {std::pair{"bark", &s->bark}, std::pair{"leaves", &s->leaves}}) {
+      if (image->empty()) continue;
+      const std::string path = DocumentPath(s->folder, *image);
+      if (!read.insert(path).second) continue;
+      RgbaImage pixels;
+      if (std::string e = ReadImageFile(path, pixels); !e.empty()) {
+        return SpeciesPath(s->name) + ".images." + field + ": " + e;
+      }
+    }
+  }
   return {};
 }

@@ -123,6 +123,9 @@ void GrassAdvancedFractal3D(GLuint& Grass, const std::array<PlantProcedure, 3>& 
 }
 
 double GrassTriangles(const PlantShape& Shape, std::int32_t Quality) {
-  const double most = Shape.patchFewest + Shape.patchMore;  // children of a generation, at most
-  return std::pow(most, Shape.patchDepth - 1) * 2.0 * Quality;
+  // Children of a generation on average (Random(more) + fewest + 1), and
+  // one tuft at every activation of the deepest drawing generation at
+  // most.
+  const double children = Shape.patchFewest + 1 + (Shape.patchMore - 1) / 2;
+  return std::pow(children, Shape.patchDepth - 1) * 2.0 * Quality;
 }

@@ -24,5 +24,6 @@ void GrassAdvancedFractal3D(GLuint& Grass, const std::array<PlantProcedure, 3>& 
 
 ShapeTable GrassShapeTable();
 
-// Triangles the patch draws at most (every tuft the tall one).
+// Triangles the patch draws: about, taking every activation that may
+// draw a tuft as drawing one.
 double GrassTriangles(const PlantShape& Shape, std::int32_t Quality);

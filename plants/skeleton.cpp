@@ -87,13 +87,19 @@ std::vector<ChildForm> Fork(const std::vector<double>& headings, double HeadingS
 
 std::map<GLuint, double> CountSkeletonCalls(const Skeleton& S) {
   std::map<GLuint, double> calls;
-  double nodes = 1;  // nodes at the level in hand
+  double nodes = 1;  // nodes at the level in hand, expected
   for (std::int32_t level = 0; level < S.NumLevel; ++level) {
     const NodeForm& N = NodeOf(S, level);
+    double children = static_cast<double>(N.Children.size());
+    if (S.Split) {
+      // The split draw Random(NumLevel − 1) + 1 is above `level` for
+      // NumLevel − 1 − level of its NumLevel − 1 values (always at level 0).
+      const double split = S.NumLevel > 1 ? static_cast<double>(S.NumLevel - 1 - level) / (S.NumLevel - 1) : 1;
+      children = split * children + (1 - split);
+    }
     calls[N.Segment] += nodes;
-    const double children = static_cast<double>(N.Children.size());
     calls[N.AfterChild] += nodes * children;
-    nodes *= std::max(children, S.Split ? 1.0 : 0.0);
+    nodes *= children;
     if (nodes == 0) break;
   }
   calls[S.Tip.List] += nodes;

@@ -87,9 +87,10 @@ std::vector<ChildForm> Fork(const std::vector<double>& headings, double HeadingS
 Skeleton BranchSystem(GLuint Root, float RootAdvance, GLuint Ramo, GLuint Chioma, const PlantShape& Shape,
                       std::int32_t NumLevel);
 
-// How often each list the skeleton calls runs, at most (every split test
-// a fork), by list id: what a triangle estimate multiplies by. Works on
-// any ids, real or stand-ins; makes no GL call and no random draw.
+// How often each list the skeleton calls runs, by list id, expected over
+// the split test's draws (exact without one): what a triangle estimate
+// multiplies by. Works on any ids, real or stand-ins; makes no GL call and
+// no random draw.
 std::map<GLuint, double> CountSkeletonCalls(const Skeleton& S);
 
 // The lists a branching plant's systems call: its segment, its leafy tip
@@ -110,6 +111,7 @@ Skeleton StackedSystem(const BranchLists& L, const PlantShape& Shape, std::int32
 // scaled 1 − k · systemShrink.
 void GrowSystems(const BranchLists& L, const PlantShape& Shape, std::int32_t NumLevel, bool Split);
 
-// Triangles the stack draws at most, given those of one call of each list.
+// Triangles the stack draws (expected, with a split test), given those of
+// one call of each list.
 double StackTriangles(const PlantShape& Shape, std::int32_t NumLevel, bool Split, double Segment, double Crown,
                       double Trunk);

@@ -28,6 +28,6 @@ void Tree2AdvancedFractal3D(GLuint& Tree, const PlantCallbacks& Callbacks, const
 
 ShapeTable Tree2ShapeTable();
 
-// Triangles the pine draws at most (every node split), when its leaf model
-// draws `LeafTriangles`.
+// Triangles the pine draws, expected over its split draws, when its leaf
+// model draws `LeafTriangles`.
 double Tree2Triangles(const PlantShape& Shape, std::int32_t Quality, std::int32_t NumLevel, double LeafTriangles);

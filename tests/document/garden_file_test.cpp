@@ -16,18 +16,12 @@
 #include <string>
 #include <vector>
 
+#include "document_fixture.h"
 #include "garden/plant_kinds.h"
 
 namespace {
 
-namespace fs = std::filesystem;
-
-std::string ReadText(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-void WriteBytes(const fs::path& path, const std::string& bytes) { std::ofstream(path, std::ios::binary) << bytes; }
+using namespace documenttest;
 
 std::string Repeat(const std::string& s, std::size_t n) {
   std::string out;
@@ -39,23 +33,6 @@ std::string Repeat(const std::string& s, std::size_t n) {
 std::string WithPlants(const std::string& plants) {
   return R"({"format": "garden", "version": 1, "plants": [)" + plants + "]}";
 }
-
-// A folder of its own for files, removed with the test.
-class TempDir {
- public:
-  TempDir() {
-    path_ = fs::temp_directory_path() /
-            ("garden_file_test_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "_" +
-             ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(path_);
-    fs::create_directories(path_);
-  }
-  ~TempDir() { fs::remove_all(path_); }
-  std::string operator/(const std::string& name) const { return (path_ / name).string(); }
-
- private:
-  fs::path path_;
-};
 
 // ---- The shipped gardens ----
 
@@ -115,7 +92,7 @@ TEST(ShippedGardens, SchemaAgreesWithTheProgram) {
   const nlohmann::json& plant = schema.at("$defs").at("plant");
   std::vector<std::string> kinds;
   for (const PlantKind& k : PlantKinds()) kinds.push_back(k.name);
-  EXPECT_EQ(plant.at("properties").at("kind").at("enum"), kinds);
+  EXPECT_EQ(schema.at("$defs").at("kindName").at("enum"), kinds);
   // Each kind's levels rule: its largest levels, or none allowed.
   for (const PlantKind& k : PlantKinds()) {
     SCOPED_TRACE(k.name);
@@ -306,8 +283,8 @@ TEST(ParseGarden, RefusesBadDocumentsWithOneLineSayingWhereAndWhy) {
       {"other format", R"({"format": "gltf", "version": 1, "plants": []})",
        "not a garden file (no \"format\": \"garden\")"},
       {"no version", R"({"format": "garden", "plants": []})", "version: missing"},
-      {"newer version", R"({"format": "garden", "version": 4, "plants": [], "weather": "rain"})",
-       "version: 4 is newer than this program reads (3)"},
+      {"newer version", R"({"format": "garden", "version": 5, "plants": [], "weather": "rain"})",
+       "version: 5 is newer than this program reads (4)"},
       {"version zero", R"({"format": "garden", "version": 0, "plants": []})", "version: 0 is below 1"},
       {"no plants", R"({"format": "garden", "version": 1})", "plants: missing"},
       {"no kind", WithPlants(R"({"kind": "fig"}, {"name": "x"})"), "plants[1].kind: missing"},
@@ -345,7 +322,7 @@ TEST(ParseGarden, RefusesBadDocumentsWithOneLineSayingWhereAndWhy) {
       {"too many levels", WithPlants(R"({"kind": "palm", "levels": 41})"), "plants[0].levels: 41 is above 40"},
       {"levels on grass", WithPlants(R"({"kind": "grass", "levels": -1})"), "plants[0].levels: a grass has no levels"},
       {"unknown kind", WithPlants(R"({"kind": "fig"}, {"kind": "oak", "quality": 3})"),
-       "plants[1].kind: 'oak' is not a plant kind (one of " + PlantKindNames() + ")"},
+       "plants[1].kind: 'oak' is not a plant kind (one of " + PlantKindNames() + ") nor a species of the garden"},
       {"zero quality", WithPlants(R"({"kind": "fig", "quality": 0})"), "plants[0].quality: 0 is below 1"},
       {"zero scale", WithPlants(R"({"kind": "fig", "scale": 0})"), "plants[0].scale: 0 is not above 0"},
       {"far away", WithPlants(R"({"kind": "fig", "position": [0, 0, -10001]})"),

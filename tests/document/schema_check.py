@@ -46,7 +46,7 @@ def main():
         "scale 0": lambda g, p, grass: p.update(scale=0),
         "seed beyond int32": lambda g, p, grass: p.update(seed=2**31),
         "control character": lambda g, p, grass: p.update(name="a\nb"),
-        "newer version": lambda g, p, grass: g.update(version=4),
+        "newer version": lambda g, p, grass: g.update(version=5),
         "lod 3": lambda g, p, grass: g.update(lod=3),
         "no plants": lambda g, p, grass: g.pop("plants"),
     }
@@ -118,9 +118,45 @@ def main():
             print(f"the schema accepts a garden with {what}")
             failed = True
 
+    # The first garden with a sound species and season, then with them
+    # changed in ways the program refuses.
+    seasonal = copy.deepcopy(base)
+    seasonal["version"] = 4
+    seasonal["season"] = "autumn"
+    seasonal["species"] = {"birch": {
+        "kind": "fig", "description": "slender", "levels": 5,
+        "images": {"bark": "birch-bark.png"},
+        "season": {"evergreen": False, "colors": [{"at": 0.2}, {"at": 0.6, "color": [0.9, 0.8, 0.2]}],
+                   "leafout": [0.02, 0.1], "fall": [0.6, 0.7]},
+        "trunk": {"height": 2}, "branches": {"tilt": 20, "count": 2}}}
+    seasonal["plants"][0]["kind"] = "birch"
+    for error in validator.iter_errors(seasonal):
+        print(f"the schema refuses a sound species: {error.json_path}: {error.message}")
+        failed = True
+    unsound_species = {
+        "species in version 3": lambda g, s: g.update(version=3),
+        "a season beyond the year": lambda g, s: g.update(season=1.5),
+        "an unknown season": lambda g, s: g.update(season="monsoon"),
+        "a species named as a kind": lambda g, s: g["species"].update(fig=g["species"]["birch"]),
+        "a tilt above 90": lambda g, s: s["branches"].update(tilt=120),
+        "a fractional count": lambda g, s: s["branches"].update(count=2.5),
+        "a parameter the kind lacks": lambda g, s: s["branches"].update(bend=3),
+        "a group the kind lacks": lambda g, s: s.update(roots={"count": 3}),
+        "levels above the kind's": lambda g, s: s.update(levels=8),
+        "no kind": lambda g, s: s.pop("kind"),
+        "an unknown image": lambda g, s: s["images"].update(flowers="x.png"),
+        "a colour above 1": lambda g, s: s["season"]["colors"][1].update(color=[1.2, 0, 0]),
+    }
+    for what, change in unsound_species.items():
+        garden = copy.deepcopy(seasonal)
+        change(garden, garden["species"]["birch"])
+        if validator.is_valid(garden):
+            print(f"the schema accepts a garden with {what}")
+            failed = True
+
     if failed:
         sys.exit(1)
-    refused = len(unsound) + len(unsound_scatters) + len(unsound_winds)
+    refused = len(unsound) + len(unsound_scatters) + len(unsound_winds) + len(unsound_species)
     print(f"{len(garden_paths)} gardens valid, {refused} unsound ones refused")
 
 

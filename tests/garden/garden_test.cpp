@@ -36,7 +36,7 @@ TEST(GardenDescription, ValidatorNamesTheFieldAndWhy) {
       {"grass with levels", [](Garden& g) { g.plants[6].levels = 2; }, "plants[6].levels: a grass has no levels"},
       {"quality 0", [](Garden& g) { g.plants[0].quality = 0; }, "plants[0].quality: 0 is below 1"},
       {"unknown kind", [](Garden& g) { g.plants[1].kind = "oak"; },
-       "plants[1].kind: 'oak' is not a plant kind (one of bush, fig, palm, pine, dracaena, mangrove, grass, cane)"},
+       "plants[1].kind: 'oak' is not a plant kind (one of bush, fig, palm, pine, dracaena, mangrove, grass, cane) nor a species of the garden"},
       {"scale 0", [](Garden& g) { g.plants[2].scale = 0; }, "plants[2].scale: 0 is not above 0"},
       {"a NaN position", [](Garden& g) { g.plants[2].position[1] = std::nanf(""); },
        "plants[2].position[1]: is not a finite number"},

@@ -357,7 +357,7 @@ TEST(ScatterValidation, NamesTheFieldAndWhy) {
       {"no kinds", [](GardenScatter& s) { s.kinds.clear(); }, "scatters[0].kinds: a scatter needs at least one kind"},
       {"an unknown kind", [](GardenScatter& s) { s.kinds[1].kind = "oak"; },
        "scatters[0].kinds[1].kind: 'oak' is not a plant kind (one of bush, fig, palm, pine, dracaena, mangrove, "
-       "grass, cane)"},
+       "grass, cane) nor a species of the garden"},
       {"a kind twice", [](GardenScatter& s) { s.kinds.push_back(Kind("fig")); },
        "scatters[0].kinds[3].kind: 'fig' is already scatters[0].kinds[1]"},
       {"a weight of 0", [](GardenScatter& s) { s.kinds[0].weight = 0; },
