@@ -703,7 +703,7 @@ BuiltFile Build(const GardenScene& scene, const GltfOptions& options) {
   // The garden document the scene was grown from rides along in the asset's
   // extras, so the file says what made it and the tools can grow it again.
   std::string j = "{\"asset\":{\"version\":\"2.0\",\"generator\":\"garden_export\",\"extras\":{\"garden\":" +
-                  GardenToJsonValue(scene.garden).dump() + "}},\"scene\":0,";
+                  GardenToJsonValue(InlineSpecies(RebaseGarden(scene.garden, options.folder))).dump() + "}},\"scene\":0,";
   std::vector<std::string> used, required;
   if (lods) used.push_back("\"MSFT_lod\"");
   // A viewer that ignored the instances would show one plant of each group

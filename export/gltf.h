@@ -45,6 +45,9 @@ struct GltfOptions {
   // many seconds that loops (WindLeanLoop), on every plant's node; 0: none.
   // Plants that share a mesh each get a node (no instancing).
   float windLoop = 0;
+  // The folder the file goes to: the garden it carries has its species
+  // inline (InlineSpecies), their image paths written from there.
+  std::string folder{};
 };
 
 // The vertex attributes of a scene built with wind data (MeshPart's

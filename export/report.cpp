@@ -271,3 +271,21 @@ std::string GardenReport(const Garden& garden, bool pretty) {
 
   return w.out;
 }
+
+std::optional<std::array<double, 6>> GardenBounds(const Garden& garden, std::optional<std::size_t> only) {
+  UseHeadlessPlatform(800, 600);
+  InstallGLCapture();
+  SetCaptureLogging(false);
+  ResetGardenState();
+  const GrownGarden grown = GrowGarden(garden, {.lod = garden.lod, .only = only});
+  const Totals t = Measure([&] {
+    if (only) {
+      glCallList(grown.plants.at(*only).list);
+    } else {
+      DrawGardenContents(grown.garden, grown.Lists());
+    }
+  });
+  ResetGardenState();
+  if (t.vertices == 0) return std::nullopt;
+  return t.bbox;
+}

@@ -4,6 +4,9 @@
 // garden. garden_report prints it; the Python module returns it as a dict.
 #pragma once
 
+#include <array>
+#include <cstddef>
+#include <optional>
 #include <string>
 
 #include "garden/garden.h"
@@ -14,3 +17,9 @@
 // triangles. `pretty` indents the JSON. Installs the headless desktop
 // layer and the GL capture.
 std::string GardenReport(const Garden& garden, bool pretty = false);
+
+// The bounds of what a valid garden draws ([x, y, z] low, then high), or of
+// plant `only` of it alone at the origin, unplaced; nullopt when it draws
+// nothing. Grown through the GL capture as the report is (installs the
+// headless desktop layer and the capture).
+std::optional<std::array<double, 6>> GardenBounds(const Garden& garden, std::optional<std::size_t> only = {});

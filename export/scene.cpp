@@ -3,6 +3,8 @@
 #include "export/scene.h"
 
 #include <algorithm>
+#include <cctype>
+#include <filesystem>
 #include <cmath>
 #include <map>
 #include <utility>
@@ -19,10 +21,28 @@
 #include "render/glstate.h"
 #include "render/random.h"
 #include "textures/bmp_texture.h"
+#include "textures/named_textures.h"
 #include "textures/tga_texture.h"
 #include "garden/validate.h"
 
 namespace {
+
+// A texture's label: its slot ("bmp1", "tga0"), after the picture's own
+// name for textures loaded by name (a species' image, leaves recoloured
+// for a season: "birch_leaves_tga17"), so files made from them say what
+// they show and never share a name.
+std::string SlotLabel(GLuint name);
+
+std::string TextureLabel(GLuint name) {
+  const std::string slot = SlotLabel(name);
+  const std::string* named = NameOfTexture(name);
+  if (!named) return slot;
+  std::string stem = std::filesystem::path(named->substr(0, named->find('#'))).stem().string();
+  for (char& c : stem) {
+    if (!std::isalnum(static_cast<unsigned char>(c)) && c != '-') c = '_';
+  }
+  return stem.substr(0, 40) + "_" + slot;
+}
 
 std::string SlotLabel(GLuint name) {
   for (std::size_t i = 0; i < TextureID2.size(); ++i) {
@@ -37,7 +57,7 @@ std::string SlotLabel(GLuint name) {
 // Level 0 of a captured texture as RGBA rows in upload order.
 std::string ReadTexture(GLuint name, SceneTexture& out) {
   out.name = name;
-  out.label = SlotLabel(name);
+  out.label = TextureLabel(name);
   const CapturedTexture* info = CapturedTextureInfo(name);
   if (!info || !info->hasImage) return "texture " + out.label + " has no image (texture files missing?)";
   if (info->type != GL_UNSIGNED_BYTE) return "texture " + out.label + " is not 8-bit";

@@ -95,7 +95,8 @@ std::string WriteSceneFiles(const GardenScene& scene, const std::string& path, c
   const GltfOptions gltf{.mipmaps = options.mipmaps,
                          .compress = options.compress,
                          .instancing = options.instancing,
-                         .windLoop = options.windLoop};
+                         .windLoop = options.windLoop,
+                         .folder = std::filesystem::path(path).parent_path().string()};
   const auto encoding = [&options](const std::string& file) {
     if (options.progress) options.progress("encoding " + std::filesystem::path(file).filename().string(), 0, 0);
   };

@@ -11,6 +11,7 @@
 #include "app/setup.h"
 #include "export/folders.h"
 #include "export/scene.h"
+#include "export/report.h"
 #include "plants/detail.h"
 #include "platform/headless.h"
 #include "render/gl.h"
@@ -51,6 +52,34 @@ RgbaImage ReadFrame(std::int32_t width, std::int32_t height) {
   return image;
 }
 
+namespace {
+
+// The move of the view (DrawGardenView's shift) that puts the centre of
+// `bounds` in the middle of the picture, far enough for its bounding
+// sphere to fit in both directions.
+std::array<float, 3> FitShift(const SnapshotRequest& request, const std::array<double, 6>& bounds) {
+  const SnapshotCamera camera = SnapshotCameraOf(request);
+  double c[3], r = 0;
+  for (int i = 0; i < 3; ++i) {
+    c[i] = (bounds[static_cast<std::size_t>(i)] + bounds[static_cast<std::size_t>(i) + 3]) / 2;
+    const double half = (bounds[static_cast<std::size_t>(i) + 3] - bounds[static_cast<std::size_t>(i)]) / 2;
+    r += half * half;
+  }
+  r = std::max(std::sqrt(r), 0.01);
+  const std::array<float, 16>& m = camera.view;
+  double e[3];
+  for (int row = 0; row < 3; ++row) {
+    e[row] = m[static_cast<std::size_t>(12 + row)];
+    for (int k = 0; k < 3; ++k) e[row] += m[static_cast<std::size_t>(k * 4 + row)] * c[k];
+  }
+  const double halfY = camera.fovY * 3.14159265358979323846 / 360;
+  const double halfX = std::atan(std::tan(halfY) * request.width / request.height);
+  const double distance = 1.05 * r / std::sin(std::min(halfX, halfY));
+  return {static_cast<float>(-e[0]), static_cast<float>(-e[1]), static_cast<float>(-distance - e[2])};
+}
+
+}  // namespace
+
 std::string RenderSnapshot(const SnapshotRequest& request, RgbaImage& image) {
   SceneRequest scene;
   scene.garden = request.garden;
@@ -58,6 +87,11 @@ std::string RenderSnapshot(const SnapshotRequest& request, RgbaImage& image) {
   if (std::string e = CheckSceneRequest(scene); !e.empty()) return e;
   GrowOptions grow{.lod = request.garden.lod, .only = std::nullopt};
   if (!request.plant.empty()) grow.only = FindGrownPlant(request.garden, request.plant);
+  std::array<float, 3> shift{0, 0, 0};
+  if (request.fit && !request.drawContents) {
+    if (const auto bounds = GardenBounds(request.garden, grow.only)) shift = FitShift(request, *bounds);
+    ResetPlatform();
+  }
   // Offscreen surfaces only: never open a display, even when there is one.
   setenv("SDL_VIDEODRIVER", "offscreen", 1);
   MaskFloatingPointExceptions();
@@ -85,7 +119,7 @@ std::string RenderSnapshot(const SnapshotRequest& request, RgbaImage& image) {
       Depth = request.depth;
       // The demo's frame: clear, draw; the frame is read before any swap.
       glClear(GL_COLOR_BUFFER_BIT);
-      DrawGardenView();
+      DrawGardenView(shift);
       if (request.drawContents) {
         request.drawContents();
       } else if (grow.only) {

@@ -24,6 +24,9 @@ struct SnapshotRequest {
   Garden garden = DemoGarden();  // what to grow; garden.lod is the level of detail
   std::string textureDir;        // folder holding the texture files
   std::string plant;  // a plant's label: that plant alone at the origin, no ground; empty: the garden
+  // Frame what is drawn: the view moved (along its own axes, its angles
+  // kept) so that the bounds of the plants drawn fill the picture.
+  bool fit = false;
   ProgressReport progress{};  // told of each step, when set
   // When set, draws the garden's contents in place of its display lists,
   // under the frame's view and light, in the frame's GL context (whatever

@@ -160,6 +160,18 @@ const Species* FindSpecies(const Garden& garden, std::string_view name);
 // Every species of the garden, its own and its includes', in that order.
 std::vector<const Species*> GardenSpecies(const Garden& garden);
 
+// The garden as if read from `folder` instead of its own folder: the paths
+// of its includes and of its own species' images rewritten to name the
+// same files from there (relative where they can be), and its folder set.
+// What saving it elsewhere writes.
+Garden RebaseGarden(const Garden& garden, const std::string& folder);
+
+// The garden standing alone: every species its includes bring defined in
+// it (their image paths rewritten to name the same files from the garden's
+// folder), and no includes. What an export embeds, so that the file opens
+// without the .species files.
+Garden InlineSpecies(const Garden& garden);
+
 // What a plant named `name` (a kind or a species of `garden`) grows with:
 // its kind, shape, default arguments, images and season; nullopt when the
 // name is neither, or its derivation loops or runs deeper than

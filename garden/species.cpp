@@ -11,6 +11,52 @@ std::string DocumentPath(const std::string& folder, const std::string& path) {
   return (std::filesystem::path(folder) / path).lexically_normal().string();
 }
 
+namespace {
+
+namespace fs = std::filesystem;
+
+fs::path Absolute(const std::string& path) {
+  std::error_code ec;
+  const fs::path a = fs::absolute(path.empty() ? fs::path(".") : fs::path(path), ec);
+  return ec ? fs::path(path) : a.lexically_normal();
+}
+
+// `path`, written in a document in `from`, as a document in `to` writes the
+// same file: relative to `to` where it can be, absolute otherwise. Absolute
+// paths stay as they are.
+std::string MovedPath(const std::string& path, const std::string& from, const std::string& to) {
+  if (path.empty() || fs::path(path).is_absolute()) return path;
+  const fs::path target = Absolute(DocumentPath(from.empty() ? "." : from, path));
+  const fs::path relative = target.lexically_relative(Absolute(to));
+  return relative.empty() ? target.string() : relative.string();
+}
+
+Species Moved(Species s, const std::string& to) {
+  s.bark = MovedPath(s.bark, s.folder, to);
+  s.leaves = MovedPath(s.leaves, s.folder, to);
+  s.folder = to;
+  return s;
+}
+
+}  // namespace
+
+Garden RebaseGarden(const Garden& garden, const std::string& folder) {
+  Garden g = garden;
+  for (SpeciesInclude& include : g.includes) include.path = MovedPath(include.path, garden.folder, folder);
+  for (Species& s : g.species) s = Moved(s, folder);
+  g.folder = folder;
+  return g;
+}
+
+Garden InlineSpecies(const Garden& garden) {
+  Garden g = garden;
+  for (const SpeciesInclude& include : garden.includes) {
+    for (const Species& s : include.species) g.species.push_back(Moved(s, garden.folder));
+  }
+  g.includes.clear();
+  return g;
+}
+
 std::string SpeciesPath(const std::string& name) { return "species[\"" + name + "\"]"; }
 
 const Species* FindSpecies(const Garden& garden, std::string_view name) {

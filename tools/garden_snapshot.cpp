@@ -62,6 +62,10 @@ int main(int argc, char** argv) {
                "ground fills the picture's height (the garden's own view ends 100 units away); the camera options "
                "do not apply")
       ->needs("--forest");
+  app.add_flag("--fit", request.fit,
+               "frame what is drawn: the view moved so that the plants (or the one plant) fill the picture, the "
+               "camera's turns kept; for pictures of single plants and species")
+      ->excludes("--forest");
   std::optional<float> windStrength, windTime;
   app.add_option("--wind", windStrength,
                  "the wind's strength, 0..2 (the garden's wind with this strength, or the default wind; see "
