@@ -3,7 +3,8 @@
 // every plant again, and one plant moved), the frame that draws only the
 // panel over the kept garden picture, and the studio's garden frame at
 // level 0 against the demo's frame of the same garden, and the frame of the
-// garden swaying in a wind against the still one.
+// garden swaying in a wind against the still one, and a species' parameter
+// changed to the plant on screen.
 //
 //   studio_bench [--frames N] [--runs N]
 //
@@ -15,10 +16,13 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "app/frame.h"
+#include "document/species_file.h"
+#include "garden/plant_kinds.h"
 #include "export/folders.h"
 #include "platform/headless.h"
 #include "platform/offscreen_gl.h"
@@ -197,6 +201,59 @@ int main(int argc, char** argv) {
     }
     const double windCost = Median(windyMs) / Median(stillMs) - 1;
 
+    // A species' parameter changed as its slider moves, the plant regrown
+    // and on screen: a default-quality fig of its own species alone, then
+    // the heaviest species of the shipped library (by its estimate).
+    const auto speciesChange = [&](const Species& species, const std::vector<Species>& library) {
+      StudioSettings one;
+      one.garden = Garden{};
+      one.garden.species = library;
+      one.garden.species.push_back(species);
+      one.garden.plants.push_back(*NewPlant(one.garden, species.name));
+      studio.Apply(one);
+      for (int i = 0; i < 3; ++i) Frame(gardenFrame);
+      const ShapeParameter& tilt = ResolveSpecies(one.garden, species.name)->kind->shape()[0];
+      std::vector<double> ms;
+      for (int i = 0; i < runs; ++i) {
+        glFinish();
+        studio.EditGarden([&](Garden& g) {
+          float& v = g.species.back().parameters[ParameterPath(tilt)];
+          v = i % 2 ? tilt.low + (tilt.high - tilt.low) * 0.4f : tilt.low + (tilt.high - tilt.low) * 0.6f;
+        });
+        Frame(panelFrame);
+        studio.Shown();
+        ms.push_back(studio.ScreenMs());
+      }
+      return std::pair{Median(ms), studio.Figures().triangles};
+    };
+    const auto [figMs, figTriangles] = speciesChange({.name = "my-fig", .base = "fig"}, {});
+    std::vector<Species> library;
+    std::string heaviest;
+    double heaviestTriangles = 0;
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::directory_iterator(SpeciesLibraryDir(), ec)) {
+      std::vector<Species> read;
+      if (entry.path().extension() != ".species" || !LoadSpeciesFile(entry.path().string(), read).empty()) continue;
+      for (Species& s : read) {
+        Garden g;
+        g.species = {s};
+        const std::optional<ResolvedSpecies> r = ResolveSpecies(g, s.name);
+        if (!r) continue;
+        const double t = r->kind->triangles(r->shape, r->quality, r->levels);
+        if (t > heaviestTriangles) {
+          heaviestTriangles = t;
+          heaviest = s.name;
+        }
+        library.push_back(RebaseSpecies(s, ""));
+      }
+    }
+    std::pair<double, std::uint64_t> heavy{0, 0};
+    if (!heaviest.empty()) {
+      Species derived{.name = "bench-" + heaviest, .base = heaviest};
+      heavy = speciesChange(derived, library);
+    }
+    studio.ShowDemoGarden();
+
     std::printf("renderer: %s\n", reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
     std::printf("garden: %s triangles per frame, view %dx%d beside a %d-pixel panel\n",
                 GroupedNumber(studio.Figures().triangles).c_str(), kViewWidth, kHeight, kPanelWidth);
@@ -212,6 +269,16 @@ int main(int argc, char** argv) {
                 studioMs, studioMs / demo, studioMs / demo <= 1.1 ? "met" : "**missed**");
     std::printf("| garden frame still / swaying in a fresh breeze | %.1f / %.1f ms: the wind costs %.0f %% | <= 15 %%, "
                 "%s |\n", Median(stillMs), Median(windyMs), 100 * windCost, windCost <= 0.15 ? "met" : "**missed**");
+    std::printf("| species parameter to screen, a default-quality fig (%s triangles) | %.1f ms | <= 100 ms, %s |\n",
+                GroupedNumber(figTriangles).c_str(), figMs, figMs <= 100 ? "met" : "**missed**");
+    if (heaviest.empty()) {
+      std::printf("| species parameter to screen, the heaviest library species | no library found | <= 300 ms |\n");
+    } else {
+      std::printf("| species parameter to screen, the heaviest library species (%s, %s triangles) | %.1f ms | "
+                  "<= 300 ms, %s |\n",
+                  heaviest.c_str(), GroupedNumber(heavy.second).c_str(), heavy.first,
+                  heavy.first <= 300 ? "met" : "**missed**");
+    }
   }
   ImGui_ImplOpenGL2_Shutdown();
   ImGui::DestroyContext();

@@ -27,3 +27,5 @@ std::string DefaultTextureDir() {
   if (std::filesystem::exists(installed / "gras.bmp", ec)) return installed.string();
   return (exe.parent_path().parent_path() / "run").string();
 }
+
+std::string SpeciesLibraryDir() { return (std::filesystem::path(DefaultTextureDir()) / "species").string(); }

@@ -15,3 +15,8 @@ std::string InFolder(const std::string& dir, const std::function<void()>& work);
 // PREFIX/share/garden) when it holds them, else the build's run folder
 // (build/tools/.. -> build/run).
 std::string DefaultTextureDir();
+
+// The shipped species library (.species files and their pictures): the
+// species folder of DefaultTextureDir() (build/run/species in the build
+// tree, PREFIX/share/garden/species installed).
+std::string SpeciesLibraryDir();

@@ -166,6 +166,10 @@ std::vector<const Species*> GardenSpecies(const Garden& garden);
 // What saving it elsewhere writes.
 Garden RebaseGarden(const Garden& garden, const std::string& folder);
 
+// The species as if defined in a document in `folder`: its image paths
+// rewritten to name the same files from there.
+Species RebaseSpecies(const Species& species, const std::string& folder);
+
 // The garden standing alone: every species its includes bring defined in
 // it (their image paths rewritten to name the same files from the garden's
 // folder), and no includes. What an export embeds, so that the file opens

@@ -40,6 +40,8 @@ Species Moved(Species s, const std::string& to) {
 
 }  // namespace
 
+Species RebaseSpecies(const Species& species, const std::string& folder) { return Moved(species, folder); }
+
 Garden RebaseGarden(const Garden& garden, const std::string& folder) {
   Garden g = garden;
   for (SpeciesInclude& include : g.includes) include.path = MovedPath(include.path, garden.folder, folder);

@@ -96,6 +96,26 @@ bool SceneSection(Studio& studio, PanelState& state, StudioSettings& next, bool&
     changed = true;
   }
   Note(state, "level of detail", "0 draws every plant exactly; 1 and 2 lighter, from the same skeleton");
+  bool seasonal = next.garden.season.has_value();
+  if (ImGui::Checkbox("season", &seasonal)) {
+    next.garden.season = seasonal ? std::optional<float>(SeasonByName("summer")) : std::nullopt;
+    changed = true;
+  }
+  Note(state, "season", "a time of year the plants' leaves answer to; off: every leaf as painted");
+  if (next.garden.season) {
+    ImGui::SameLine();
+    float at = *next.garden.season;
+    const std::string_view name = SeasonNameOf(at);
+    const char* names[] = {"spring", "summer", "autumn", "winter"};
+    const std::string label = name.empty() ? std::string(names[std::min(3, static_cast<int>(at * 4))]) + " (%.2f)"
+                                           : std::string(name) + " (%.3f)";
+    ImGui::SetNextItemWidth(-FLT_MIN);
+    if (ImGui::SliderFloat("##season", &at, 0, 1, label.c_str(), ImGuiSliderFlags_AlwaysClamp)) {
+      next.garden.season = at;
+      changed = true;
+    }
+    Note(state, "time of year", "0 the start of spring, 0.25 of summer, 0.5 of autumn, 0.75 of winter");
+  }
   if (ImGui::Button("Demo garden")) demo = true;
   Note(state, "Demo garden", "the demo's ten plants, seed 0, level 0 (one step to undo)");
   ImGui::SameLine();
@@ -145,7 +165,8 @@ bool CallsSection(PanelState& state, StudioSettings& next) {
   ImGui::TableHeadersRow();
   for (std::size_t i = 0; i < next.garden.plants.size(); ++i) {
     GardenPlant& plant = next.garden.plants[i];
-    const PlantKind* kind = FindPlantKind(plant.kind);
+    const std::optional<ResolvedSpecies> resolved = ResolveSpecies(next.garden, plant.kind);
+    const PlantKind* kind = resolved ? resolved->kind : nullptr;
     const std::string label = PlantLabel(next.garden, i);
     ImGui::PushID(static_cast<int>(i));
     ImGui::TableNextRow();
@@ -400,6 +421,13 @@ void DrawPanel(Studio& studio, PanelState& state, const StudioFrameTimes& times,
     if (plantsOpen) {
       shown = "Plants";
       DrawPlantsTab(studio, state);
+      ImGui::EndTabItem();
+    }
+    const bool speciesOpen = ImGui::BeginTabItem("Species");
+    NoteWidget(state, "Species tab");
+    if (speciesOpen) {
+      shown = "Species";
+      DrawSpeciesTab(studio, state);
       ImGui::EndTabItem();
     }
     const bool scattersOpen = ImGui::BeginTabItem("Scatters");

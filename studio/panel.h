@@ -16,7 +16,7 @@
 // What waits for the answer to "discard the unsaved changes?".
 enum class PendingAction { None, New, Open, Quit };
 // What the file dialog is open for.
-enum class FileDialog { None, Open, SaveAs };
+enum class FileDialog { None, Open, SaveAs, OpenSpecies, SaveSpecies };
 // What the status area says: an action done, failed, a warning, or work
 // under way.
 enum class StatusKind { Done, Failed, Warning, Busy };
@@ -51,6 +51,14 @@ struct PanelState {
   std::string status;
   StatusKind statusKind = StatusKind::Done;
   std::string studioMessage;
+
+  // The Species page: the species the Save dialog writes, a rename or an
+  // image path being typed (applied when typing ends).
+  std::string speciesToSave;
+  std::string speciesName;
+  bool speciesNameEditing = false;
+  std::string barkPath, leafPath;
+  bool barkEditing = false, leafEditing = false;
 
   std::string exportPath = "garden.glb";
   bool allLevels = false;
@@ -106,6 +114,11 @@ void DrawDialogs(Studio& studio, PanelState& state);
 void DrawPlantsTab(Studio& studio, PanelState& state);
 // The Scatters page: add, tune and remove the areas filled with plants.
 void DrawScattersTab(Studio& studio, PanelState& state);
+// The Species page: the selected plant's species, every shape parameter a
+// slider, its images and season, species files (studio/panel_species.cpp).
+void DrawSpeciesTab(Studio& studio, PanelState& state);
+// Opens the file dialog for `dialog`, starting at `path`.
+void OpenFileDialog(PanelState& state, FileDialog dialog, const std::string& path);
 
 // One line on stdout, flushed ("studio: ...").
 void Announce(const std::string& line);

@@ -53,6 +53,14 @@ void Ask(Studio& studio, PanelState& state, PendingAction action) {
 }
 
 void SaveTo(Studio& studio, PanelState& state, const std::string& path) {
+  if (state.dialog == FileDialog::SaveSpecies) {
+    const std::string error = studio.SaveSpecies(state.speciesToSave, path);
+    state.dialogError = error;
+    SetStatus(state, error.empty() ? "saved " + path : error, error.empty() ? StatusKind::Done : StatusKind::Failed);
+    Announce(error.empty() ? "studio: saved " + path : "studio: save failed: " + error);
+    if (error.empty()) state.dialog = FileDialog::None;
+    return;
+  }
   const std::string error = studio.Save(path);
   state.dialogError = error;
   SetStatus(state, error.empty() ? "saved " + path : error, error.empty() ? StatusKind::Done : StatusKind::Failed);
@@ -74,8 +82,9 @@ std::vector<std::filesystem::directory_entry> Listing(const std::string& path, F
   std::error_code ec;
   for (std::filesystem::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
     const bool folderEntry = it->is_directory(ec);
-    const bool wanted = dialog == FileDialog::Open ? HasExtension(it->path(), {".garden", ".glb", ".gltf"})
-                                                   : HasExtension(it->path(), {".garden"});
+    const bool wanted = dialog == FileDialog::Open      ? HasExtension(it->path(), {".garden", ".glb", ".gltf"})
+                        : dialog == FileDialog::SaveAs ? HasExtension(it->path(), {".garden"})
+                                                       : HasExtension(it->path(), {".species"});
     if (folderEntry || wanted) entries.push_back(*it);
     if (entries.size() >= 500) break;  // a huge folder lists its first entries only
   }
@@ -96,9 +105,15 @@ void FileDialogWindow(Studio& studio, PanelState& state) {
   }
   ImGui::SetNextWindowSize(ImVec2(400, 360), ImGuiCond_Appearing);
   if (!ImGui::BeginPopupModal(kFileDialog, nullptr, ImGuiWindowFlags_NoSavedSettings)) return;
-  const bool opening = state.dialog == FileDialog::Open;
-  ImGui::TextUnformatted(opening ? "Open a garden (.garden, or a .glb/.gltf the studio exported)"
-                                 : "Save the garden as a .garden document");
+  const bool opening = state.dialog == FileDialog::Open || state.dialog == FileDialog::OpenSpecies;
+  const bool species = state.dialog == FileDialog::OpenSpecies || state.dialog == FileDialog::SaveSpecies;
+  const char* what = state.dialog == FileDialog::Open          ? "Open a garden (.garden, or a .glb/.gltf the studio exported)"
+                     : state.dialog == FileDialog::SaveAs      ? "Save the garden as a .garden document"
+                     : state.dialog == FileDialog::OpenSpecies ? "Open a .species file: its species join the garden"
+                                                               : "Save the species as a .species file";
+  ImGui::PushTextWrapPos(0);
+  ImGui::TextUnformatted(what);
+  ImGui::PopTextWrapPos();
   ImGui::SetNextItemWidth(-FLT_MIN);
   const bool entered = ImGui::InputText("##path", &state.dialogPath,
                                         ImGuiInputTextFlags_EnterReturnsTrue | ImGuiInputTextFlags_AutoSelectAll);
@@ -132,18 +147,19 @@ void FileDialogWindow(Studio& studio, PanelState& state) {
   const bool cancel = ImGui::Button("Cancel");
   NoteWidget(state, "dialog cancel");
   if (ok && opening) {
-    const std::string error = studio.Open(state.dialogPath);
+    const std::string error = species ? studio.OpenSpecies(state.dialogPath) : studio.Open(state.dialogPath);
     state.dialogError = error;
     Announce(error.empty() ? "studio: opened " + state.dialogPath : "studio: open failed: " + error);
     if (error.empty()) {
+      SetStatus(state, "opened " + state.dialogPath, StatusKind::Done);
       AnnounceChange(studio, true);
       state.dialog = FileDialog::None;
     }
   } else if (ok) {
     std::error_code ec;
-    if (!HasExtension(state.dialogPath, {".garden"})) {
-      state.dialogError = "a garden document ends in .garden";
-    } else if (std::filesystem::exists(state.dialogPath, ec) && state.dialogPath != studio.Path()) {
+    if (!HasExtension(state.dialogPath, {species ? ".species" : ".garden"})) {
+      state.dialogError = species ? "a species file ends in .species" : "a garden document ends in .garden";
+    } else if (std::filesystem::exists(state.dialogPath, ec) && (species || state.dialogPath != studio.Path())) {
       state.confirmOverwrite = true;
       if (state.printWidgets) state.printIn = 2;
     } else {
@@ -322,4 +338,9 @@ void DrawDialogs(Studio& studio, PanelState& state) {
     }
     ImGui::EndPopup();
   }
+}
+
+void OpenFileDialog(PanelState& state, FileDialog dialog, const std::string& path) {
+  state.dialogPath = path;
+  OpenDialog(state, dialog);
 }

@@ -72,7 +72,8 @@ void SelectedPlant(Studio& studio, PanelState& state) {
   }
   const std::size_t index = *studio.Selected();
   GardenPlant plant = studio.Settings().garden.plants[index];
-  const PlantKind* kind = FindPlantKind(plant.kind);
+  const std::optional<ResolvedSpecies> resolved = ResolveSpecies(studio.Settings().garden, plant.kind);
+  const PlantKind* kind = resolved ? resolved->kind : nullptr;
   bool changed = false;
   ImGui::Text("plant %zu: a %s", index, plant.kind.c_str());
   changed |= ImGui::InputText("name", &plant.name);

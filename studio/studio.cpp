@@ -9,6 +9,7 @@
 #include "app/catalogue.h"
 #include "app/setup.h"
 #include "document/garden_file.h"
+#include "document/species_file.h"
 #include "export/staged_files.h"
 #include "export/folders.h"
 #include "export/scene.h"
@@ -16,6 +17,7 @@
 #include "plants/detail.h"
 #include "render/glstate.h"
 #include "studio/output.h"
+#include "studio/species_edits.h"
 #include "studio/wind_view.h"
 #include "textures/tga_texture.h"
 #include "garden/validate.h"
@@ -157,7 +159,8 @@ bool Studio::NeedsRegrowth(const StudioSettings& next) const {
   const Garden& now = next.garden;
   const Garden& then = grownWith_.garden;
   if (now.seed != then.seed || now.scatters != then.scatters || now.plants.size() != then.plants.size() ||
-      grown_.plants.size() < now.plants.size()) {
+      now.species != then.species || now.includes != then.includes || now.season != then.season ||
+      now.folder != then.folder || grown_.plants.size() < now.plants.size()) {
     return true;
   }
   const std::optional<std::size_t> plant = ScenePlant(next);
@@ -292,12 +295,46 @@ std::string Studio::Open(const std::string& path) {
 }
 
 std::string Studio::Save(const std::string& path) {
+  // Saved elsewhere, the garden's includes and images are named from there.
+  const std::string folder = std::filesystem::path(path).parent_path().string();
+  const Garden rebased = RebaseGarden(settings_.garden, folder);
   StagedFiles file;
-  std::string error = file.Add(path, GardenToJson(settings_.garden));
+  std::string error = file.Add(path, GardenToJson(rebased));
   if (error.empty()) error = file.Commit();
   if (!error.empty()) return error;
+  if (rebased.species != settings_.garden.species || rebased.includes != settings_.garden.includes ||
+      rebased.folder != settings_.garden.folder) {
+    StudioSettings next = settings_;
+    next.garden = rebased;
+    Apply(next);
+    history_.Reset(settings_);
+  }
   path_ = path;
   saved_ = settings_.garden;
+  return {};
+}
+
+std::string Studio::SaveSpecies(const std::string& name, const std::string& path) {
+  const std::optional<Species> species = StandaloneSpecies(settings_.garden, name);
+  if (!species) return "no species '" + name + "' in the garden";
+  StagedFiles file;
+  std::string error =
+      file.Add(path, SpeciesFileText({RebaseSpecies(*species, std::filesystem::path(path).parent_path().string())}));
+  if (error.empty()) error = file.Commit();
+  return error;
+}
+
+std::string Studio::OpenSpecies(const std::string& path) {
+  std::vector<Species> species;
+  if (std::string e = LoadSpeciesFile(path, species); !e.empty()) return e;
+  if (species.empty()) return path + ": holds no species";
+  StudioSettings next = settings_;
+  const std::string folder = settings_.garden.folder;
+  for (Species& s : species) s = RebaseSpecies(s, folder);
+  const std::vector<std::string> names = AddSpecies(next.garden, std::move(species));
+  if (selected_) SetPlantSpecies(next.garden, *selected_, names.front());
+  if (std::string e = CheckGardenImages(next.garden); !e.empty()) return e;
+  if (!Apply(next)) return Message();
   return {};
 }
 
@@ -306,9 +343,9 @@ void Studio::Select(std::optional<std::size_t> plant) {
 }
 
 bool Studio::AddPlant(const std::string& kind, std::array<float, 3> position) {
-  std::optional<GardenPlant> plant = NewPlant(kind, position);
+  std::optional<GardenPlant> plant = NewPlant(settings_.garden, kind, position);
   if (!plant) {
-    message_ = "refused: '" + kind + "' is not a plant kind";
+    message_ = "refused: '" + kind + "' is not a plant kind nor a species of the garden";
     return false;
   }
   StudioSettings next = settings_;

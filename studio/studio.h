@@ -147,6 +147,21 @@ class Studio {
   // document's file is `path` afterwards.
   std::string Save(const std::string& path);
 
+  // --- Species. Writes the species `name` (its derivation flattened, so
+  // the file stands alone) as a .species file, whole or not at all.
+  std::string SaveSpecies(const std::string& name, const std::string& path);
+  // Reads a .species file's species into the garden as its own (renamed
+  // where the garden has the name already) and makes the selected plant
+  // one of the first. Returns an empty string or a one-line error.
+  std::string OpenSpecies(const std::string& path);
+  // Changes the garden with `edit` (a species edit, studio/species_edits.h).
+  template <class Edit>
+  bool EditGarden(Edit edit) {
+    StudioSettings next = settings_;
+    edit(next.garden);
+    return Apply(next);
+  }
+
   // --- Editing. Every edit goes through Apply (and its budget); edits add
   // plants at the end of the list, so plants already there keep their
   // shapes.
