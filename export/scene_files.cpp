@@ -19,10 +19,10 @@ std::string Extension(const std::string& path) {
 
 }  // namespace
 
-std::string CheckSceneExtension(const std::string& path) {
+std::string CheckSceneExtension(const std::string& path, bool documents) {
   const std::string ext = Extension(path);
-  if (ext != ".gltf" && ext != ".glb" && ext != ".obj" && ext != ".html") {
-    return "output '" + path + "' must end in .gltf, .glb, .obj or .html";
+  if (ext != ".gltf" && ext != ".glb" && ext != ".obj" && ext != ".html" && !(documents && ext == ".garden")) {
+    return "output '" + path + "' must end in .gltf, .glb, .obj" + (documents ? ", .html or .garden" : " or .html");
   }
   if (ext == ".html" && !HtmlPageAvailable()) {
     return "this build cannot write web pages: node and npm were missing when it was built";

@@ -11,8 +11,8 @@
 #include "export/scene.h"
 
 // Checks an output path's extension. Returns an empty string or a one-line
-// error.
-std::string CheckSceneExtension(const std::string& path);
+// error, which lists .garden too for a caller that also writes documents.
+std::string CheckSceneExtension(const std::string& path, bool documents = false);
 
 // Checks an output path before anything is built: its extension, then that
 // a file can be written there (a temporary is written and removed). Returns

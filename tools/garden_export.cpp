@@ -114,7 +114,7 @@ int main(int argc, char** argv) {
   fileOptions.instancing = !noInstancing;
   fileOptions.windLoop = windLoop;
   request.textureDir = TextureDirOf(options);
-  if (std::string e = CheckSceneExtension(output); !e.empty()) return ToolFailure(app, e, kExitBadInput);
+  if (std::string e = CheckSceneExtension(output, true); !e.empty()) return ToolFailure(app, e, kExitBadInput);
   if (std::error_code ec; !std::filesystem::is_directory(request.textureDir, ec)) {
     return ToolFailure(app, "texture folder '" + request.textureDir + "' not found", kExitBadInput);
   }

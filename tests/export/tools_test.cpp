@@ -60,7 +60,7 @@ TEST(ExportTools, ExportRejectsBadOptionsAndWritesNothing) {
       {"--quality 5 {dir}/a.glb", "--quality and --levels need --plant"},
       {"--frobnicate {dir}/a.glb", "unknown option '--frobnicate'"},
       {"{dir}/a.glb --seed", "--seed: 1 required INT missing"},
-      {"{dir}/a.stl", "must end in .gltf, .glb, .obj or .html"},
+      {"{dir}/a.stl", "must end in .gltf, .glb, .obj, .html or .garden"},
       {"{dir}/a.glb {dir}/b.glb", "more than one output path"},
       {"", "no output path"},
       {"--textures {dir}/nowhere {dir}/a.glb", "texture folder '{dir}/nowhere' not found"},
