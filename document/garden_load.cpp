@@ -62,7 +62,11 @@ std::string Load(const std::string& path, Garden& out) {
   if (!file) return CannotRead();
   std::string text;
   const std::string ext = Extension(path);
-  const std::string folder = std::filesystem::path(path).parent_path().string();
+  // Absolute, so that the paths it holds lead to their files whatever
+  // folder a program is in when it grows the garden.
+  std::error_code ec;
+  const std::filesystem::path absolute = std::filesystem::absolute(path, ec);
+  const std::string folder = (ec ? std::filesystem::path(path) : absolute).parent_path().lexically_normal().string();
   if (ext == ".glb") {
     if (std::string e = ReadGlbJson(file.get(), text); !e.empty()) return e;
     return GardenOfGltf(text, out, folder);

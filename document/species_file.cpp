@@ -266,7 +266,10 @@ std::string LoadSpeciesFile(const std::string& path, IncludeState& state, std::v
   if (std::string e = ReadDocumentText(path, text); !e.empty()) return path + ": " + e;
   state.chain.push_back(id);
   std::vector<Species> species;
-  std::string e = ParseSpeciesFile(text, std::filesystem::path(path).parent_path().string(), state, species);
+  std::error_code ec;
+  const std::filesystem::path absolute = std::filesystem::absolute(path, ec);
+  const std::string folder = (ec ? std::filesystem::path(path) : absolute).parent_path().lexically_normal().string();
+  std::string e = ParseSpeciesFile(text, folder, state, species);
   state.chain.pop_back();
   if (!e.empty()) return path + ": " + e;
   state.read.insert(id);
