@@ -242,6 +242,37 @@ TEST_F(ShapeEffects, TriangleEstimateBoundsWhatAPlantDraws) {
   }
 }
 
+// Each parameter at either end of its range, and all of a kind's at their
+// lows or highs at once, grows a sound plant (finite, inside a sane box)
+// or is refused by the triangle bound before anything grows; nothing
+// crashes or hangs.
+TEST_F(ShapeEffects, ParametersAtTheEndsOfTheirRangesGrowOrAreRefused) {
+  const auto check = [&](const std::string& kind, const SpeciesParameters& parameters) {
+    const Garden g = OnePlant(kind, parameters, 1, 4);
+    if (const std::string e = ValidateGarden(g); !e.empty()) {
+      EXPECT_NE(e.find("triangles, more than"), std::string::npos) << e;
+      return;
+    }
+    const Measure m = Grow(g);
+    EXPECT_GT(m.triangles, 0);
+    EXPECT_TRUE(std::isfinite(m.height) && std::isfinite(m.spread));
+    EXPECT_LT(m.spread, 1000);
+  };
+  for (const PlantKind& k : PlantKinds()) {
+    SpeciesParameters lows, highs;
+    for (const ShapeParameter& p : k.shape()) {
+      SCOPED_TRACE(std::string(k.name) + " " + ParameterPath(p));
+      check(k.name, {{ParameterPath(p), p.low}});
+      check(k.name, {{ParameterPath(p), p.high}});
+      lows[ParameterPath(p)] = p.low;
+      highs[ParameterPath(p)] = p.high;
+    }
+    SCOPED_TRACE(std::string(k.name) + " at every low, then every high");
+    check(k.name, lows);
+    check(k.name, highs);
+  }
+}
+
 // Every kind at its defaults stays within the bound at every quality and
 // level it takes; a species that would pass it is refused before growing,
 // with the estimate.
