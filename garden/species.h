@@ -37,9 +37,14 @@ struct Species {
   std::string leaves{};
   std::optional<LeafSeason> season{};  // none: the base's
   // The folder of the document that defines it, where its relative image
-  // paths start (not written; set by the reader). Empty: the current folder.
+  // paths start (not written; set by the reader), and not part of what the
+  // species is, as a garden's folder is not. Empty: the current folder.
   std::string folder{};
-  bool operator==(const Species&) const = default;
+  bool operator==(const Species& o) const {
+    return name == o.name && base == o.base && description == o.description && quality == o.quality &&
+           levels == o.levels && parameters == o.parameters && bark == o.bark && leaves == o.leaves &&
+           season == o.season;
+  }
 };
 
 // A .species file a garden includes: its path as the garden writes it
