@@ -101,7 +101,9 @@ int main(int argc, char** argv) {
       return ToolFailure(app, "--compress writes models; a .garden output is the document", kExitBadInput);
     }
     StagedFiles file;
-    std::string error = file.Add(output, GardenToJson(request.garden));
+    // Its includes' and species' image paths, written from the output's folder.
+    const std::string folder = std::filesystem::path(output).parent_path().string();
+    std::string error = file.Add(output, GardenToJson(RebaseGarden(request.garden, folder)));
     if (error.empty()) error = file.Commit();
     return error.empty() ? kExitOk : ToolFailure(app, error, kExitFailed);
   }

@@ -72,6 +72,12 @@ def test_gardens_with_species_round_trip(library, path, inline):
     pathlib.Path(path).parent.mkdir(exist_ok=True)
     if path.endswith(".garden"):
         garden.save(library, path)
+        # garden_export writes the same document from the saved one.
+        garden.save(library, "first.garden")
+        tool = pathlib.Path(path).with_suffix(".tool.garden")
+        subprocess.run([str(TOOLS / "garden_export"), "--garden", "first.garden", str(tool)], check=True,
+                       capture_output=True)
+        assert tool.read_text() == pathlib.Path(path).read_text()
     else:
         garden.export(library, path)
     again = garden.load(path)
