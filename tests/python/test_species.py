@@ -226,3 +226,13 @@ def test_bad_species_calls_raise(library, call, message):
         call(library)
     assert message in str(caught.value)
     assert not any(pathlib.Path(p).exists() for p in ("x.glb", "x.species"))
+
+
+def test_the_species_library_is_found(monkeypatch, tmp_path):
+    # GARDEN_SPECIES first; else, for the module where the build made it,
+    # the source's species/ folder, when there is one.
+    monkeypatch.setenv("GARDEN_SPECIES", str(tmp_path))
+    assert garden.species_folder() == str(tmp_path)
+    monkeypatch.delenv("GARDEN_SPECIES")
+    source = ROOT / "species"
+    assert garden.species_folder() == (str(source) if source.is_dir() else "")
