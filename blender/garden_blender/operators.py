@@ -40,9 +40,9 @@ def _shape_property(row):
     if row["whole"]:
         return IntProperty(name=name, description=row["doc"], min=int(row["low"]), max=int(row["high"]),
                            default=int(row["default"]), options={"SKIP_SAVE"})
-    # A click steps about a hundredth of the range, within what Blender
-    # takes (0.01 to 1).
-    step = min(100, max(1, round(row["high"] - row["low"])))
+    # A click steps 0.01, or 0.1 over wide ranges (degrees); Blender shows
+    # a step of 1 without decimals, which would hide a species' 22.5.
+    step = 10 if row["high"] - row["low"] > 10 else 1
     return FloatProperty(name=name, description=row["doc"], min=row["low"], max=row["high"],
                          default=row["default"], precision=3, step=step, options={"SKIP_SAVE"})
 
