@@ -7,7 +7,7 @@ keeps one GL capture per process), so batch work uses processes
 (examples/variants.py). Errors raise GardenError with the tools' one-line
 messages.
 """
-from typing import Optional, Sequence, Union
+from typing import Mapping, MutableMapping, Optional, Sequence, Union
 
 import numpy as np
 import numpy.typing as npt
@@ -22,8 +22,47 @@ class Ground:
     repeat: float  # times the grass texture repeats along an edge
     def __init__(self, size: float = 14, repeat: float = 5) -> None: ...
 
+class SeasonColor:
+    at: float                                       # time of year, 0..1
+    color: Optional[tuple[float, float, float]]     # the leaves' average colour (linear RGB), None: as painted
+    def __init__(self, at: float, color: Optional[Sequence[float]] = None) -> None: ...
+
+class LeafSeason:
+    """How a species' leaves go through the year (docs/FORMAT.md, Seasons)."""
+    evergreen: bool
+    colors: list[SeasonColor]        # in time order; changed in place
+    leafout: tuple[float, float]     # a deciduous plant's leaves come out over this span
+    fall: tuple[float, float]        # and fall over this one
+    def __init__(self, evergreen: bool = True, colors: Sequence[SeasonColor] = (),
+                 leafout: Sequence[float] = (0, 0), fall: Sequence[float] = (0.6, 0.75)) -> None: ...
+
+class ParameterMap(MutableMapping[str, float]):
+    """A species' shape parameters by path ("branches.tilt"); equal to a dict of the same items."""
+    def __init__(self, values: Mapping[str, float] = ...) -> None: ...
+
+class Species:
+    """A plant of one's own design: a kind (or another species) with its own shape parameters."""
+    name: str
+    kind: str                        # the kind or species it derives from
+    description: str
+    quality: Optional[int]           # its plants' default quality; None: its base's
+    levels: Optional[int]            # and levels
+    parameters: ParameterMap         # by path, changed in place: species.parameters["branches.tilt"] = 45
+    bark: str                        # its own images (PNG, BMP, TGA); "": its base's
+    leaves: str
+    season: Optional[LeafSeason]     # None: its base's
+    folder: str                      # where its relative image paths start ("": the current folder)
+    def __init__(self, name: str, kind: str, *, description: str = "", quality: Optional[int] = None,
+                 levels: Optional[int] = None, parameters: Mapping[str, float] = {}, bark: str = "",
+                 leaves: str = "", season: Optional[LeafSeason] = None) -> None: ...
+
+class Include:
+    """A .species file a garden includes, as it was read."""
+    path: str                        # as the garden writes it: relative to the garden's folder
+    species: tuple[Species, ...]     # its species and those of the files it includes (copies)
+
 class Plant:
-    kind: str                              # one of kinds()
+    kind: str                              # one of kinds(), or a species of the garden
     name: str                              # "" : reports call it "<kind> <index>"
     position: tuple[float, float, float]   # where its foot stands (assign a whole tuple)
     rotation: float                        # degrees about the vertical axis
@@ -33,8 +72,9 @@ class Plant:
     seed: Optional[int]                    # its own seed, or None: the garden's sequence
     def __init__(self, kind: str, position: Sequence[float] = (0, 0, 0), *, name: str = "",
                  rotation: float = 0, scale: float = 1, quality: Optional[int] = None,
-                 levels: Optional[int] = None, seed: Optional[int] = None) -> None:
-        """A plant of `kind` with the kind's default arguments unless given."""
+                 levels: Optional[int] = None, seed: Optional[int] = None,
+                 garden: Optional["Garden"] = None) -> None:
+        """A plant of `kind` (or of a species of `garden`) with its default arguments unless given."""
 
 class Rectangle:
     center: tuple[float, float]  # (x, z)
@@ -54,7 +94,8 @@ class ScatterKind:
     levels: int
     scale: Optional[tuple[float, float]]
     def __init__(self, kind: str, weight: float = 1, *, quality: Optional[int] = None,
-                 levels: Optional[int] = None, scale: Optional[Sequence[float]] = None) -> None: ...
+                 levels: Optional[int] = None, scale: Optional[Sequence[float]] = None,
+                 garden: Optional["Garden"] = None) -> None: ...
 
 class Scatter:
     name: str
@@ -89,9 +130,15 @@ class Garden:
     plants: list[Plant]      # changed in place: garden.plants.append(Plant("fig"))
     scatters: list[Scatter]
     wind: Optional[Wind]
+    species: list[Species]   # its own, changed in place
+    includes: tuple[Include, ...]  # the .species files it includes, as read (read-only)
+    season: Optional[float]  # time of year 0..1, None: leaves as painted; assign a number or
+                             # "spring", "summer", "autumn", "winter" (their middles: 0.125 .. 0.875)
+    folder: str              # the folder it was read from, where its includes' paths start
     def __init__(self, title: str = "", *, seed: int = 0, plants: Sequence[Plant] = (),
                  scatters: Sequence[Scatter] = (), wind: Optional[Wind] = None,
-                 ground: Optional[Ground] = None, lod: int = 0) -> None: ...
+                 ground: Optional[Ground] = None, lod: int = 0, species: Sequence[Species] = (),
+                 season: Union[float, str, None] = None) -> None: ...
     def validate(self) -> None:
         """Raises GardenError naming the first field at fault."""
     def copy(self) -> "Garden": ...
@@ -99,6 +146,19 @@ class Garden:
 
 def kinds() -> list[str]:
     """The plant kinds, in the catalogue's order ("fig", "pine", ...)."""
+def species_parameters(kind: str, *, garden: Optional[Garden] = None) -> list[dict]:
+    """The shape parameters of a kind, or of a species of `garden` (its kind's table): each
+    {"path": "branches.tilt", "group", "name", "doc", "low", "high", "default", "whole",
+    "value": what its plants grow with}."""
+def resolve_species(garden: Garden, name: str) -> Species:
+    """The garden's species flattened: deriving from its kind, with everything its derivation
+    sets away from the kind's, image paths resolved."""
+def load_species(path: str) -> list[Species]:
+    """Reads a .species file: its species, then those of the files it includes."""
+def save_species(species: Sequence[Species], path: str) -> None:
+    """Writes a .species file whole or not at all; each species derives from a kind or one of them."""
+def species_folder() -> str:
+    """The folder of the shipped species library (.species files), or ""."""
 def demo() -> Garden:
     """The demo's garden: its ten plants as the demo grows and places them."""
 def load(path: str) -> Garden:

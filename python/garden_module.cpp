@@ -2,11 +2,13 @@
 // the tools' work (grow to meshes, export, snapshot, report) as functions,
 // each a thin call into the libraries the tools are built from.
 //
-// Lists in a garden (plants, scatters, a scatter's kinds) are bound as
-// opaque vectors, so that `g.plants[0].seed = 3` and `g.plants.append(...)`
-// change the garden itself rather than a copy. Work that grows plants
-// releases the interpreter lock; the growing code keeps one GL capture and
-// one desktop layer per process, so such calls are made one at a time.
+// Lists in a garden (plants, scatters, a scatter's kinds, species, a
+// species' parameters and season colours) are bound as opaque containers,
+// so that `g.plants[0].seed = 3`, `g.plants.append(...)` and
+// `g.species[0].parameters["branches.tilt"] = 45` change the garden itself
+// rather than a copy. Work that grows plants releases the interpreter lock;
+// the growing code keeps one GL capture and one desktop layer per process,
+// so such calls are made one at a time.
 #include <pybind11/numpy.h>
 #include <pybind11/operators.h>
 #include <pybind11/pybind11.h>
@@ -31,6 +33,7 @@
 #include "garden/plant_kinds.h"
 #include "garden/scatter.h"
 #include "document/garden_file.h"
+#include "document/species_file.h"
 #include "export/folders.h"
 #include "export/gltf.h"
 #include "export/report.h"
@@ -44,6 +47,9 @@
 PYBIND11_MAKE_OPAQUE(std::vector<GardenPlant>)
 PYBIND11_MAKE_OPAQUE(std::vector<GardenScatter>)
 PYBIND11_MAKE_OPAQUE(std::vector<ScatterKind>)
+PYBIND11_MAKE_OPAQUE(std::vector<Species>)
+PYBIND11_MAKE_OPAQUE(std::vector<SeasonColor>)
+PYBIND11_MAKE_OPAQUE(SpeciesParameters)
 
 namespace py = pybind11;
 
@@ -95,6 +101,25 @@ std::string TextureFolder() {
   return DefaultTextureDir();
 }
 
+// The shipped species library (its .species files): $GARDEN_SPECIES; or
+// beside an installed module (PREFIX/lib/python3*/dist-packages ->
+// PREFIX/share/garden/species); or, for the module where the build made
+// it, the source's species/ folder; else none ("").
+std::string SpeciesFolder() {
+  if (const char* env = std::getenv("GARDEN_SPECIES"); env != nullptr && *env != '\0') return env;
+  const std::filesystem::path here = ModuleFolder();
+  if (here.empty()) return {};
+  std::error_code ec;
+  const std::filesystem::path installed =
+      here.parent_path().parent_path().parent_path() / "share" / "garden" / "species";
+  if (std::filesystem::is_directory(installed, ec)) return installed.string();
+  if (std::filesystem::equivalent(here, GARDEN_BUILT_IN, ec) &&
+      std::filesystem::is_directory(GARDEN_SOURCE_SPECIES, ec)) {
+    return GARDEN_SOURCE_SPECIES;
+  }
+  return {};
+}
+
 std::string TexturesOr(const std::optional<std::string>& textures) {
   const std::string dir = textures ? *textures : TextureFolder();
   std::error_code ec;
@@ -102,11 +127,30 @@ std::string TexturesOr(const std::optional<std::string>& textures) {
   return dir;
 }
 
+// What a plant named `name` grows with: a kind, or a species of `garden`
+// when one is given (whose species are checked first, so that one at fault
+// is named rather than not found).
+ResolvedSpecies Resolved(const std::string& name, const Garden* garden) {
+  if (garden) {
+    Check(ValidateGardenSpecies(*garden));
+    std::optional<ResolvedSpecies> r = ResolveSpecies(*garden, name);
+    if (!r) throw GardenFailure("'" + name + "' is not a plant kind (one of " + PlantKindNames() +
+                                ") nor a species of the garden");
+    return *r;
+  }
+  std::optional<ResolvedSpecies> r = ResolveSpecies(Garden{}, name);
+  if (!r) {
+    throw GardenFailure("unknown plant kind '" + name + "' (one of " + PlantKindNames() +
+                        "; a species' plants are made with garden=)");
+  }
+  return *r;
+}
+
 GardenPlant MakePlant(const std::string& kind, const std::array<float, 3>& position, const std::string& name,
                       float rotation, float scale, std::optional<std::int32_t> quality,
-                      std::optional<std::int32_t> levels, std::optional<std::int32_t> seed) {
-  std::optional<GardenPlant> plant = NewPlant(kind, position);
-  if (!plant) throw GardenFailure("unknown plant kind '" + kind + "'");
+                      std::optional<std::int32_t> levels, std::optional<std::int32_t> seed, const Garden* garden) {
+  Resolved(kind, garden);
+  std::optional<GardenPlant> plant = garden ? NewPlant(*garden, kind, position) : NewPlant(kind, position);
   plant->name = name;
   plant->rotation = rotation;
   plant->scale = scale;
@@ -254,8 +298,11 @@ PyScene ToPython(GardenScene&& scene, Garden&& grown, std::optional<std::size_t>
   return out;
 }
 
+// The garden, sound and with every image its species name readable: what
+// growing it needs.
 Garden Validated(const Garden& garden) {
   Check(ValidateGarden(garden));
+  Check(CheckGardenImages(garden));
   return garden;
 }
 
@@ -271,6 +318,7 @@ PyScene Grow(const Garden& garden, std::int32_t lod, const std::optional<std::st
   if (wind && !request.garden.wind) request.garden.wind = GardenWind{};
   request.textureDir = TexturesOr(textures);
   Check(CheckSceneRequest(request));
+  Check(CheckGardenImages(request.garden));
   GardenScene scene;
   Garden grown;
   std::optional<std::size_t> only;
@@ -283,12 +331,22 @@ PyScene Grow(const Garden& garden, std::int32_t lod, const std::optional<std::st
   return ToPython(std::move(scene), std::move(grown), only);
 }
 
-void Save(const Garden& garden, const std::string& path) {
-  Check(ValidateGarden(garden));
+// The folder a document at `path` lies in, as the readers give it.
+std::string FolderOf(const std::string& path) { return std::filesystem::path(path).parent_path().string(); }
+
+// Writes `text` to `path` whole or not at all.
+void WriteWhole(const std::string& path, const std::string& text) {
   StagedFiles file;
-  std::string error = file.Add(path, GardenToJson(garden));
+  std::string error = file.Add(path, text);
   if (error.empty()) error = file.Commit();
   Check(error);
+}
+
+// Its includes' and its species' image paths are written from the file's
+// folder, so that they name the same files there.
+void Save(const Garden& garden, const std::string& path) {
+  Check(ValidateGarden(garden));
+  WriteWhole(path, GardenToJson(RebaseGarden(garden, FolderOf(path))));
 }
 
 bool IsGardenPath(const std::string& path) {
@@ -462,6 +520,77 @@ Garden Loads(const std::string& text) {
   return garden;
 }
 
+// The time of year from Python: None, a number, or a season's name.
+std::optional<float> SeasonOf(const py::object& value) {
+  if (value.is_none()) return std::nullopt;
+  if (py::isinstance<py::str>(value)) {
+    const std::string name = value.cast<std::string>();
+    if (const std::optional<float> at = SeasonByName(name)) return at;
+    throw GardenFailure("season: '" + name + "' is not a season (spring, summer, autumn, winter or 0..1)");
+  }
+  return static_cast<float>(py::float_(value).cast<double>());
+}
+
+// The shape parameters of a kind or of a garden's species: the table of its
+// kind, with the values its plants grow with.
+py::list SpeciesParametersOf(const std::string& name, const Garden* garden) {
+  const ResolvedSpecies r = Resolved(name, garden);
+  py::list rows;
+  for (const ShapeParameter& p : r.kind->shape()) {
+    py::dict row;
+    row["path"] = ParameterPath(p);
+    row["group"] = p.group;
+    row["name"] = p.name;
+    row["doc"] = p.doc;
+    row["low"] = p.low;
+    row["high"] = p.high;
+    row["default"] = p.standard;
+    row["whole"] = p.whole;
+    row["value"] = r.shape.*p.field;
+    rows.append(row);
+  }
+  return rows;
+}
+
+// A species of `garden` flattened: deriving from its kind, with what its
+// whole derivation sets away from the kind's own, and its images' paths
+// resolved. It grows as the species does. (A kind's name gives a species
+// of that name that sets nothing.)
+Species Flattened(const Garden& garden, const std::string& name) {
+  const ResolvedSpecies r = Resolved(name, &garden);
+  const PlantKind& kind = *r.kind;
+  Species s;
+  s.name = name;
+  s.base = kind.name;
+  for (const ShapeParameter& p : kind.shape()) {
+    if (r.shape.*p.field != p.standard) s.parameters[ParameterPath(p)] = r.shape.*p.field;
+  }
+  if (r.description != kind.description) s.description = r.description;
+  if (r.quality != kind.quality) s.quality = r.quality;
+  if (r.levels != kind.levels) s.levels = r.levels;
+  s.bark = r.bark;
+  s.leaves = r.leaves;
+  if (r.season != kind.season) s.season = r.season;
+  return s;
+}
+
+py::list LoadSpecies(const std::string& path) {
+  std::vector<Species> species;
+  Check(LoadSpeciesFile(path, species));
+  py::list out;
+  for (Species& s : species) out.append(py::cast(std::move(s)));
+  return out;
+}
+
+// Checked as a .species file is when read (each species' derivation ends
+// in a kind among them); image paths written from the file's folder.
+void SaveSpecies(const std::vector<Species>& species, const std::string& path) {
+  Garden g;
+  g.species = species;
+  Check(ValidateGardenSpecies(g));
+  WriteWhole(path, SpeciesFileText(RebaseGarden(g, FolderOf(path)).species));
+}
+
 template <class T>
 std::string Repr(const char* type, const T& value) {
   return std::string("<garden.") + type + " " + value + ">";
@@ -495,12 +624,19 @@ PYBIND11_MODULE(garden, m) {
         return Repr("Ground", "size=" + FloatText(g.size) + " repeat=" + FloatText(g.repeat));
       });
 
+  // A garden is declared first: a plant and a kind of a scatter's mix of a
+  // species take the garden that defines it.
+  py::class_<Garden> gardenClass(m, "Garden",
+                                 "A garden document: its plants, scatters, species, ground, wind and seed.");
+
   py::class_<GardenPlant>(m, "Plant", "One plant: its kind, place and the generator's arguments.")
       .def(py::init(&MakePlant), py::arg("kind"), py::arg("position") = std::array<float, 3>{0, 0, 0},
            py::kw_only(), py::arg("name") = "", py::arg("rotation") = 0.0f, py::arg("scale") = 1.0f,
            py::arg("quality") = py::none(), py::arg("levels") = py::none(), py::arg("seed") = py::none(),
-           "A plant of `kind` (see kinds()) with the kind's default quality and levels unless given.")
-      .def_readwrite("kind", &GardenPlant::kind)
+           py::arg("garden") = nullptr,
+           "A plant of `kind` (see kinds(), or a species of `garden`) with its default quality and levels unless\n"
+           "given.")
+      .def_readwrite("kind", &GardenPlant::kind, "a kind, or a species of the garden")
       .def_readwrite("name", &GardenPlant::name, "shown in reports and exports; empty: '<kind> <index>'")
       .def_readwrite("position", &GardenPlant::position, "where its foot stands (x, y, z), y up; assign a whole tuple")
       .def_readwrite("rotation", &GardenPlant::rotation, "degrees about the vertical axis")
@@ -538,16 +674,18 @@ PYBIND11_MODULE(garden, m) {
   py::bind_vector<std::vector<ScatterKind>>(m, "ScatterKindList");
   py::class_<ScatterKind>(m, "ScatterKind", "One kind of a scatter's mix, its share and arguments.")
       .def(py::init([](const std::string& kind, float weight, std::optional<std::int32_t> quality,
-                       std::optional<std::int32_t> levels, std::optional<ScatterRange> scale) {
-             std::optional<ScatterKind> k = NewScatterKind(kind, weight);
-             if (!k) throw GardenFailure("unknown plant kind '" + kind + "'");
+                       std::optional<std::int32_t> levels, std::optional<ScatterRange> scale, const Garden* garden) {
+             Resolved(kind, garden);
+             std::optional<ScatterKind> k =
+                 garden ? NewScatterKind(*garden, kind, weight) : NewScatterKind(kind, weight);
              if (quality) k->quality = *quality;
              if (levels) k->levels = *levels;
              k->scale = scale;
              return *k;
            }),
            py::arg("kind"), py::arg("weight") = 1.0f, py::kw_only(), py::arg("quality") = py::none(),
-           py::arg("levels") = py::none(), py::arg("scale") = py::none())
+           py::arg("levels") = py::none(), py::arg("scale") = py::none(), py::arg("garden") = nullptr,
+           "A kind (or a species of `garden`) of the mix, with its default quality and levels unless given.")
       .def_readwrite("kind", &ScatterKind::kind)
       .def_readwrite("weight", &ScatterKind::weight)
       .def_readwrite("quality", &ScatterKind::quality)
@@ -601,16 +739,112 @@ PYBIND11_MODULE(garden, m) {
       .def_readwrite("turbulence", &GardenWind::turbulence, "0 .. 1")
       .def(py::self == py::self);
 
+  py::class_<SeasonColor>(m, "SeasonColor", "One stop of a leaf colour ramp.")
+      .def(py::init([](float at, std::optional<std::array<float, 3>> color) { return SeasonColor{at, color}; }),
+           py::arg("at"), py::arg("color") = py::none())
+      .def_readwrite("at", &SeasonColor::at, "time of year, 0..1")
+      .def_readwrite("color", &SeasonColor::color,
+                     "the leaves' average colour there (linear RGB 0..1), or None: as painted")
+      .def(py::self == py::self)
+      .def("__repr__", [](const SeasonColor& c) {
+        return Repr("SeasonColor", "at=" + FloatText(c.at) +
+                                       (c.color ? " (" + FloatText((*c.color)[0]) + ", " + FloatText((*c.color)[1]) +
+                                                      ", " + FloatText((*c.color)[2]) + ")"
+                                                : " as painted"));
+      });
+  py::bind_vector<std::vector<SeasonColor>>(m, "SeasonColorList");
+  py::implicitly_convertible<py::iterable, std::vector<SeasonColor>>();
+
+  py::class_<LeafSeason>(m, "LeafSeason", "How a species' leaves go through the year (docs/FORMAT.md, Seasons).")
+      .def(py::init([](bool evergreen, std::vector<SeasonColor> colors, std::array<float, 2> leafout,
+                       std::array<float, 2> fall) { return LeafSeason{evergreen, std::move(colors), leafout, fall}; }),
+           py::arg("evergreen") = true, py::arg("colors") = std::vector<SeasonColor>{},
+           py::arg("leafout") = std::array<float, 2>{0, 0}, py::arg("fall") = std::array<float, 2>{0.6f, 0.75f})
+      .def_readwrite("evergreen", &LeafSeason::evergreen, "keeps its leaves all year")
+      .def_readwrite("colors", &LeafSeason::colors, "SeasonColor stops in time order, changed in place")
+      .def_readwrite("leafout", &LeafSeason::leafout, "(start, end): a deciduous plant's leaves come out")
+      .def_readwrite("fall", &LeafSeason::fall, "(start, end): and fall")
+      .def(py::self == py::self)
+      .def("__repr__", [](const LeafSeason& s) {
+        return Repr("LeafSeason", std::string(s.evergreen ? "evergreen" : "deciduous") + ", " +
+                                      std::to_string(s.colors.size()) + " colours");
+      });
+
+  py::bind_map<SpeciesParameters>(m, "ParameterMap")
+      .def(py::init([](const py::dict& values) {
+             SpeciesParameters p;
+             for (const auto& [path, value] : values) p[path.cast<std::string>()] = value.cast<float>();
+             return p;
+           }),
+           py::arg("values"))
+      .def(py::self == py::self);
+  py::implicitly_convertible<py::dict, SpeciesParameters>();
+
+  py::class_<Species>(m, "Species",
+                      "A plant of one's own design: a kind (or species) with shape parameters of its own.")
+      .def(py::init([](const std::string& name, const std::string& kind, const std::string& description,
+                       std::optional<std::int32_t> quality, std::optional<std::int32_t> levels,
+                       SpeciesParameters parameters, const std::string& bark, const std::string& leaves,
+                       std::optional<LeafSeason> season) {
+             Species s;
+             s.name = name;
+             s.base = kind;
+             s.description = description;
+             s.quality = quality;
+             s.levels = levels;
+             s.parameters = std::move(parameters);
+             s.bark = bark;
+             s.leaves = leaves;
+             s.season = std::move(season);
+             return s;
+           }),
+           py::arg("name"), py::arg("kind"), py::kw_only(), py::arg("description") = "",
+           py::arg("quality") = py::none(), py::arg("levels") = py::none(),
+           py::arg("parameters") = SpeciesParameters{}, py::arg("bark") = "", py::arg("leaves") = "",
+           py::arg("season") = py::none(),
+           "A species `name` deriving from `kind` (a kind or another species), its parameters by path\n"
+           "({'branches.tilt': 45}; species_parameters() lists them).")
+      .def_readwrite("name", &Species::name)
+      .def_readwrite("kind", &Species::base, "the kind or species it derives from")
+      .def_readwrite("description", &Species::description, "one line")
+      .def_readwrite("quality", &Species::quality, "its plants' default quality, or None: its base's")
+      .def_readwrite("levels", &Species::levels, "its plants' default levels, or None: its base's")
+      .def_readwrite("parameters", &Species::parameters, "shape parameters by path, changed in place")
+      .def_readwrite("bark", &Species::bark, "its own bark image (PNG, BMP, TGA), or '': its base's")
+      .def_readwrite("leaves", &Species::leaves, "its own leaf image, or '': its base's")
+      .def_readwrite("season", &Species::season, "a LeafSeason, or None: its base's")
+      .def_readwrite("folder", &Species::folder,
+                     "where its relative image paths start: the folder of the file it was read from; '': the "
+                     "current folder")
+      .def(py::self == py::self)
+      .def("__repr__", [](const Species& s) {
+        return Repr("Species", s.name + ": " + s.base + ", " + std::to_string(s.parameters.size()) + " parameters");
+      });
+  py::bind_vector<std::vector<Species>>(m, "SpeciesList");
+  py::implicitly_convertible<py::iterable, std::vector<Species>>();
+
+  py::class_<SpeciesInclude>(m, "Include", "A .species file a garden includes, as it was read.")
+      .def_readonly("path", &SpeciesInclude::path, "as the garden writes it: relative to the garden's folder")
+      .def_property_readonly(
+          "species",
+          [](const SpeciesInclude& include) {
+            py::list all;
+            for (const Species& s : include.species) all.append(py::cast(s));
+            return py::tuple(all);
+          },
+          "every species it brings, its own includes' among them (copies)");
+
   py::bind_vector<std::vector<GardenPlant>>(m, "PlantList");
   py::bind_vector<std::vector<GardenScatter>>(m, "ScatterList");
   py::implicitly_convertible<py::iterable, std::vector<ScatterKind>>();
   py::implicitly_convertible<py::iterable, std::vector<GardenPlant>>();
   py::implicitly_convertible<py::iterable, std::vector<GardenScatter>>();
 
-  py::class_<Garden>(m, "Garden", "A garden document: its plants, scatters, ground, wind and seed.")
+  gardenClass
       .def(py::init([](const std::string& title, std::int32_t seed, std::vector<GardenPlant> plants,
                        std::vector<GardenScatter> scatters, std::optional<GardenWind> wind,
-                       std::optional<GardenGround> ground, std::int32_t lod) {
+                       std::optional<GardenGround> ground, std::int32_t lod, std::vector<Species> species,
+                       const py::object& season) {
              Garden g;
              g.title = title;
              g.seed = seed;
@@ -619,11 +853,14 @@ PYBIND11_MODULE(garden, m) {
              g.wind = wind;
              if (ground) g.ground = *ground;
              g.lod = lod;
+             g.species = std::move(species);
+             g.season = SeasonOf(season);
              return g;
            }),
            py::arg("title") = "", py::kw_only(), py::arg("seed") = 0,
            py::arg("plants") = std::vector<GardenPlant>{}, py::arg("scatters") = std::vector<GardenScatter>{},
-           py::arg("wind") = py::none(), py::arg("ground") = py::none(), py::arg("lod") = 0)
+           py::arg("wind") = py::none(), py::arg("ground") = py::none(), py::arg("lod") = 0,
+           py::arg("species") = std::vector<Species>{}, py::arg("season") = py::none())
       .def_readwrite("title", &Garden::title)
       .def_readwrite("seed", &Garden::seed, "the garden's random sequence; 0 is the demo's")
       .def_readwrite("ground", &Garden::ground)
@@ -631,6 +868,18 @@ PYBIND11_MODULE(garden, m) {
       .def_readwrite("plants", &Garden::plants, "the plants, changed in place")
       .def_readwrite("scatters", &Garden::scatters, "the scatters, changed in place")
       .def_readwrite("wind", &Garden::wind, "a Wind, or None")
+      .def_readwrite("species", &Garden::species, "the species it defines, changed in place")
+      .def_property_readonly(
+          "includes", [](const Garden& g) { return py::tuple(py::cast(g.includes)); },
+          "the .species files it includes, as read (copies)")
+      .def_property(
+          "season", [](const Garden& g) { return g.season; },
+          [](Garden& g, const py::object& season) { g.season = SeasonOf(season); },
+          "the time of year 0..1 (assign a number or 'spring', 'summer', 'autumn', 'winter'), or None: leaves as "
+          "painted")
+      .def_readwrite("folder", &Garden::folder,
+                     "the folder of the file it was read from, where its includes' paths start; '': the current "
+                     "folder")
       .def("validate", [](const Garden& g) { Check(ValidateGarden(g)); },
            "Raises GardenError naming the first field at fault.")
       .def("copy", [](const Garden& g) { return g; }, "A copy that shares nothing with this garden.")
@@ -681,6 +930,18 @@ PYBIND11_MODULE(garden, m) {
     for (const PlantKind& k : PlantKinds()) names.emplace_back(k.name);
     return names;
   }, "The plant kinds, in the catalogue's order.");
+  m.def("species_parameters", &SpeciesParametersOf, py::arg("kind"), py::kw_only(), py::arg("garden") = nullptr,
+        "The shape parameters of a kind, or of a species of `garden`: its kind's table in order, each a dict with\n"
+        "'path' ('branches.tilt'), 'group', 'name', 'doc', 'low', 'high', 'default', 'whole' and 'value' (what its\n"
+        "plants grow with).");
+  m.def("resolve_species", &Flattened, py::arg("garden"), py::arg("name"),
+        "The species `name` of the garden flattened: deriving from its kind, with every parameter, image (its path\n"
+        "resolved), quality, levels and season its derivation sets away from the kind's.");
+  m.def("load_species", &LoadSpecies, py::arg("path"),
+        "Reads a .species file: its species, then those of the files it includes.");
+  m.def("save_species", &SaveSpecies, py::arg("species"), py::arg("path"),
+        "Writes the species as a .species file, whole or not at all; each must derive from a kind or one of them.");
+  m.def("species_folder", &SpeciesFolder, "The folder of the shipped species library (.species files), or ''.");
   m.def("demo", [] { return DemoGarden(); }, "The demo's garden: its ten plants as the demo grows and places them.");
   m.def("load", &Load, py::arg("path"),
         "Reads a .garden file, or the garden a .glb or .gltf written by garden_export carries.");

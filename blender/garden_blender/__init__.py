@@ -18,6 +18,9 @@ from . import module, operators
 
 def _module_dir_changed(_self, _context):
     module.forget()
+    # The operators' shape parameters are the module's: registered anew.
+    operators.unregister()
+    operators.register()
 
 
 class GardenPreferences(bpy.types.AddonPreferences):

@@ -4,11 +4,12 @@ gather its arguments and hand its Scene to build.py."""
 import os
 
 import bpy
-from bpy.props import BoolProperty, EnumProperty, IntProperty, StringProperty
+from bpy.props import BoolProperty, EnumProperty, FloatProperty, IntProperty, StringProperty
 from bpy_extras.io_utils import ImportHelper
 
 from . import build
 from .module import garden_module
+from .species import species_library
 
 
 def _kind_items(_self, _context):
@@ -23,17 +24,106 @@ def _kind_items(_self, _context):
 
 
 _KIND_ITEMS = []
+_SPECIES_ITEMS = []
+
+# Each kind's shape parameters as the operator's properties: kind -> [(the
+# property's identifier, the module's row)], in the table's order. Made
+# when the operator is registered, from the module's tables.
+_SHAPES = {}
+# Set while a species preset sets the kind, which then keeps the preset.
+_applying = False
+
+
+def _shape_property(row):
+    """A parameter's property: its range, default and doc."""
+    name = row["name"].replace("_", " ").title()
+    if row["whole"]:
+        return IntProperty(name=name, description=row["doc"], min=int(row["low"]), max=int(row["high"]),
+                           default=int(row["default"]), options={"SKIP_SAVE"})
+    # A click steps 0.01, or 0.1 over wide ranges (degrees); Blender shows
+    # a step of 1 without decimals, which would hide a species' 22.5.
+    step = 10 if row["high"] - row["low"] > 10 else 1
+    return FloatProperty(name=name, description=row["doc"], min=row["low"], max=row["high"],
+                         default=row["default"], precision=3, step=step, options={"SKIP_SAVE"})
+
+
+def _add_shape_properties(cls, gm):
+    """Gives the operator a property per shape parameter of every kind
+    ("fig_branches_tilt"), in place of those it had."""
+    for rows in _SHAPES.values():
+        for identifier, _ in rows:
+            cls.__annotations__.pop(identifier, None)
+    _SHAPES.clear()
+    if gm is None:
+        return
+    for kind in gm.kinds():
+        rows = []
+        for row in gm.species_parameters(kind):
+            identifier = f"{kind}_{row['path'].replace('.', '_')}"
+            cls.__annotations__[identifier] = _shape_property(row)
+            rows.append((identifier, row))
+        _SHAPES[kind] = rows
+
+
+def _species_items(_self, _context):
+    # As the kinds' list, kept in a global; a new list only when the
+    # library has changed, so the strings Blender was last given live on.
+    global _SPECIES_ITEMS
+    gm = garden_module()
+    library = species_library(gm) if gm else {}
+    items = [("NONE", "None", "The kind's own shape")]
+    items += [(name, name, f"{s.description or s.kind} ({s.kind})") for name, s in library.items()]
+    if items != _SPECIES_ITEMS:
+        _SPECIES_ITEMS = items
+    return _SPECIES_ITEMS
+
+
+def _apply_species(props, species):
+    """A preset: its kind, quality, levels, every parameter of the kind (its
+    own value or the default) and its images."""
+    global _applying
+    _applying = True
+    try:
+        props.kind = species.kind
+    finally:
+        _applying = False
+    gm = garden_module()
+    plant = gm.Plant(species.kind)
+    props.quality = species.quality if species.quality is not None else plant.quality
+    props.levels = species.levels if species.levels is not None else plant.levels
+    for identifier, row in _SHAPES.get(species.kind, []):
+        value = species.parameters[row["path"]] if row["path"] in species.parameters else row["default"]
+        setattr(props, identifier, int(value) if row["whole"] else value)
+    props.bark = species.bark
+    props.leaves = species.leaves
+
+
+def _species_chosen(props, _context):
+    gm = garden_module()
+    if gm is None or props.species == "NONE":
+        return
+    species = species_library(gm).get(props.species)
+    if species is not None:
+        _apply_species(props, species)
 
 
 def _kind_defaults(props, _context):
     """A change of kind in the redo panel brings that kind's own quality and
-    levels."""
+    levels, and leaves the species preset and its images."""
     gm = garden_module()
-    if gm is None:
+    if gm is None or _applying:
         return
     plant = gm.Plant(props.kind)
     props.quality = plant.quality
     props.levels = plant.levels
+    props.species = "NONE"
+    props.bark = props.leaves = ""
+
+
+def _changed_parameters(props):
+    """{path: value} of the kind's parameters set away from their defaults."""
+    return {row["path"]: getattr(props, identifier) for identifier, row in _SHAPES.get(props.kind, [])
+            if getattr(props, identifier) != row["default"]}
 
 
 def _fail(op, message):
@@ -47,6 +137,11 @@ class GARDEN_OT_add_plant(bpy.types.Operator):
     bl_label = "Add Garden Plant"
     bl_options = {"REGISTER", "UNDO"}
 
+    # A species of the library sets the kind, the parameters and images
+    # (its update runs when a script passes it too, before the properties
+    # after it in this order).
+    species: EnumProperty(name="Species", items=_species_items, update=_species_chosen, options={"SKIP_SAVE"},
+                          description="A species of the garden's library: its kind, shape and images")
     kind: EnumProperty(name="Kind", items=_kind_items, update=_kind_defaults)
     # Not remembered between calls (SKIP_SAVE): a new plant starts from its
     # kind's own quality and levels, not the last plant's.
@@ -62,12 +157,37 @@ class GARDEN_OT_add_plant(bpy.types.Operator):
                        description="Store the wind's pivot and weights as mesh attributes")
     lighter_levels: BoolProperty(name="Lighter Levels", default=False,
                                  description="Add the lighter levels of detail as hidden objects")
+    bark: StringProperty(name="Bark", subtype="FILE_PATH", options={"SKIP_SAVE"},
+                         description="An image (PNG, BMP, TGA) for the bark instead of the kind's")
+    leaves: StringProperty(name="Leaves", subtype="FILE_PATH", options={"SKIP_SAVE"},
+                           description="An image for the leaves instead of the kind's")
+    # The kinds' shape parameters are added when the operator is
+    # registered (_add_shape_properties).
+
+    def draw(self, _context):
+        layout = self.layout
+        layout.use_property_split = True
+        layout.use_property_decorate = False
+        for name in ("species", "kind", "quality", "levels", "seed", "lod", "wind", "lighter_levels"):
+            layout.prop(self, name)
+        group, box = None, None
+        for identifier, row in _SHAPES.get(self.kind, []):
+            if row["group"] != group:
+                group = row["group"]
+                box = layout.box()
+                box.label(text=group.title())
+            box.prop(self, identifier)
+        box = layout.box()
+        box.label(text="Images")
+        box.prop(self, "bark")
+        box.prop(self, "leaves")
 
     def execute(self, context):
         gm = garden_module()
         if gm is None:
             return _fail(self, "The garden Python module is not found (set its folder in the add-on's preferences)")
         try:
+            preset = species_library(gm).get(self.species) if self.species != "NONE" else None
             defaults = gm.Plant(self.kind)
             # Called from the menu or a script, quality and levels start as
             # the kind's own; once set (redo panel) they are kept.
@@ -75,11 +195,20 @@ class GARDEN_OT_add_plant(bpy.types.Operator):
                 self.quality = defaults.quality
             if not self.properties.is_property_set("levels"):
                 self.levels = defaults.levels
-            name = self.kind.title()
-            plant = gm.Plant(self.kind, name=name, quality=self.quality,
-                             levels=self.levels if self.levels >= 0 else None)
+            name = preset.name if preset else self.kind.title()
             g = gm.Garden(name, seed=self.seed, ground=gm.Ground(size=0), lod=self.lod)
-            g.plants.append(plant)
+            # A plant shaped or dressed away from its kind is a species of
+            # the garden: the preset's, or one of its own.
+            parameters = _changed_parameters(self)
+            grows = self.kind
+            if preset or parameters or self.bark or self.leaves:
+                grows = preset.name if preset else f"{self.kind}-shaped"
+                g.species.append(gm.Species(grows, self.kind, parameters=parameters,
+                                            bark=bpy.path.abspath(self.bark) if self.bark else "",
+                                            leaves=bpy.path.abspath(self.leaves) if self.leaves else "",
+                                            season=preset.season if preset else None))
+            g.plants.append(gm.Plant(grows, name=name, quality=self.quality,
+                                     levels=self.levels if self.levels >= 0 else None, garden=g))
             scene = gm.grow(g, self.lod, plant=name, all_levels=self.lighter_levels, wind=self.wind)
         except gm.GardenError as e:
             return _fail(self, str(e))
@@ -90,6 +219,9 @@ class GARDEN_OT_add_plant(bpy.types.Operator):
         obj = objects[0]
         obj.location = context.scene.cursor.location
         # What it was grown with, to grow it again.
+        obj["garden_kind"] = self.kind
+        obj["garden_species"] = preset.name if preset else ""
+        obj["garden_parameters"] = parameters
         obj["garden_seed"] = self.seed
         obj["garden_quality"] = self.quality
         obj["garden_levels"] = self.levels
@@ -165,6 +297,7 @@ classes = (GARDEN_OT_add_plant, GARDEN_OT_import, VIEW3D_MT_garden_add)
 
 
 def register():
+    _add_shape_properties(GARDEN_OT_add_plant, garden_module())
     for cls in classes:
         bpy.utils.register_class(cls)
     bpy.types.VIEW3D_MT_add.append(_add_menu)

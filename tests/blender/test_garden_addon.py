@@ -5,12 +5,15 @@
 
 with the garden module and the add-on's folder on PYTHONPATH. The meshes
 are checked against garden.report (triangles, bounding boxes), the materials
-against what a .blend needs (packed images, alpha clip), and one Workbench
-frame of the demo's garden against garden.snapshot of the same view.
+against what a .blend needs (packed images, alpha clip), the Add operator's
+shape parameters and species presets against the module's tables and
+species, and one Workbench frame of the demo's garden against
+garden.snapshot of the same view.
 """
 import argparse
 import json
 import os
+import struct
 import sys
 import unittest
 
@@ -221,6 +224,152 @@ class AddPlant(unittest.TestCase):
             self.assertIn(o.users_collection[0].name, {c.name for c in bpy.data.collections["LOD"].children})
         self.assertEqual(counts, sorted(counts, reverse=True))
         self.assertLess(counts[2], counts[0])
+
+
+def write_tga(path, rgba, size=4):
+    """A true-colour TGA of one colour."""
+    header = struct.pack("<BBBHHBHHHHBB", 0, 0, 2, 0, 0, 0, 0, 0, size, size, 32, 0x28)
+    r, g, b, a = rgba
+    with open(path, "wb") as f:
+        f.write(header + bytes((b, g, r, a)) * (size * size))
+
+
+def vertices(obj):
+    co = np.empty(len(obj.data.vertices) * 3, dtype=np.float32)
+    obj.data.vertices.foreach_get("co", co)
+    return co.reshape(-1, 3)
+
+
+class SpeciesPresets(unittest.TestCase):
+    """The Add > Garden operator's redo panel: the kind's shape parameters
+    and the species library's presets, from a library the test writes."""
+
+    BARK = (30, 90, 200, 255)
+
+    @classmethod
+    def setUpClass(cls):
+        folder = os.path.join(ARGS.out, "species")
+        os.makedirs(folder, exist_ok=True)
+        cls.bark = os.path.join(folder, "bark.tga")
+        write_tga(cls.bark, cls.BARK)
+        cls.library = os.path.join(folder, "test.species")
+        garden.save_species([
+            garden.Species("tall-fig", "fig", levels=3, bark=cls.bark,
+                           parameters={"trunk.height": 2.5, "branches.count": 2}),
+            garden.Species("weeping-tall", "tall-fig", description="drooping", parameters={"leaves.droop": 40}),
+        ], cls.library)
+        cls.saved = os.environ.get("GARDEN_SPECIES")
+        os.environ["GARDEN_SPECIES"] = folder
+
+    @classmethod
+    def tearDownClass(cls):
+        if cls.saved is None:
+            del os.environ["GARDEN_SPECIES"]
+        else:
+            os.environ["GARDEN_SPECIES"] = cls.saved
+
+    def setUp(self):
+        clear_blend()
+
+    @staticmethod
+    def drawn(kind):
+        """The redo panel's shape parameters for `kind`: (the group they are
+        drawn under, the property), in the order drawn."""
+        shown = []
+
+        class Layout:
+            def __init__(self, heading=None):
+                self.heading = heading
+
+            def box(self):
+                return Layout("")
+
+            def label(self, text=""):
+                self.heading = text
+
+            def prop(self, _data, identifier):
+                shown.append((self.heading, identifier))
+
+        op = type("Op", (), {"layout": Layout(), "kind": kind})()
+        bpy.types.GARDEN_OT_add_plant.draw(op, bpy.context)
+        return [(group, identifier) for group, identifier in shown if group not in (None, "Images")]
+
+    def parameters(self, op, kind):
+        """{path: value} of the operator's properties for the kind's table."""
+        rows = garden.species_parameters(kind)
+        return {row["path"]: getattr(op, identifier) for row, (_, identifier) in zip(rows, self.drawn(kind))}
+
+    def test_redo_panel_shows_each_kinds_parameters_with_their_ranges(self):
+        properties = bpy.ops.garden.add_plant.get_rna_type().properties
+        for kind in garden.kinds():
+            with self.subTest(kind=kind):
+                rows = garden.species_parameters(kind)
+                drawn = self.drawn(kind)
+                self.assertEqual([group for group, _ in drawn], [row["group"].title() for row in rows])
+                for (_, identifier), row in zip(drawn, rows):
+                    prop = properties[identifier]
+                    self.assertEqual(prop.type, "INT" if row["whole"] else "FLOAT", row["path"])
+                    self.assertEqual(prop.description, row["doc"])
+                    for got, want in ((prop.hard_min, row["low"]), (prop.hard_max, row["high"]),
+                                      (prop.default, row["default"])):
+                        self.assertEqual(np.float32(got), np.float32(want), row["path"])
+
+    def test_a_preset_sets_its_species_kind_values_and_images(self):
+        op = bpy.context.window_manager.operator_properties_last("garden.add_plant")
+        op.kind = "pine"
+        op.species = "weeping-tall"
+        g = garden.Garden(species=garden.load_species(self.library))
+        want = {row["path"]: row["value"] for row in garden.species_parameters("weeping-tall", garden=g)}
+        self.assertEqual((op.kind, op.levels), ("fig", 3))
+        self.assertEqual(self.parameters(op, "fig"), want)
+        self.assertTrue(os.path.samefile(op.bark, self.bark))
+        # Another kind leaves the preset, and the kind's own values stand.
+        op.kind = "bush"
+        self.assertEqual((op.species, op.bark, op.levels), ("NONE", "", garden.Plant("bush").levels))
+
+    def test_a_preset_grows_its_species(self):
+        self.assertEqual(bpy.ops.garden.add_plant(species="weeping-tall"), {"FINISHED"})
+        (obj,) = garden_objects()
+        self.assertEqual((obj["garden_kind"], obj["garden_species"]), ("fig", "weeping-tall"))
+        g = garden.Garden(ground=garden.Ground(size=0), species=garden.load_species(self.library))
+        g.plants.append(garden.Plant("weeping-tall", garden=g))
+        entry = garden.report(g)["plants"][0]
+        self.assertEqual(triangles(obj), entry["triangles"] - entry["zero_area_triangles"])
+        lo, hi = world_bbox([obj])
+        want_lo, want_hi = report_bbox_z_up(entry["bbox"])
+        np.testing.assert_allclose(lo, want_lo, atol=1e-3)
+        np.testing.assert_allclose(hi, want_hi, atol=1e-3)
+        # Its bark picture is packed with the materials.
+        bark = np.array(self.BARK, dtype=np.float32) / 255
+        packed = []
+        for image in bpy.data.images:
+            px = np.empty(image.size[0] * image.size[1] * 4, dtype=np.float32)
+            image.pixels.foreach_get(px)
+            packed.append(np.allclose(px.reshape(-1, 4), bark, atol=1e-3))
+        self.assertIn(True, packed)
+
+    def test_a_changed_parameter_changes_the_mesh(self):
+        # (branches.tilt, whether the fig grows as the kind's own): none
+        # given, its default, another.
+        grown = {}
+        for tilt in (None, 30, 60):
+            clear_blend()
+            options = {} if tilt is None else {"fig_branches_tilt": tilt}
+            self.assertEqual(bpy.ops.garden.add_plant(kind="fig", **options), {"FINISHED"})
+            (obj,) = garden_objects()
+            grown[tilt] = vertices(obj)
+        np.testing.assert_array_equal(grown[30], grown[None])
+        self.assertFalse(grown[60].shape == grown[None].shape and np.array_equal(grown[60], grown[None]))
+        self.assertEqual(obj["garden_parameters"].to_dict(), {"branches.tilt": 60})
+        # As the module grows a species with that tilt.
+        g = garden.Garden(ground=garden.Ground(size=0), species=[
+            garden.Species("tilted", "fig", parameters={"branches.tilt": 60})])
+        g.plants.append(garden.Plant("tilted", garden=g))
+        entry = garden.report(g)["plants"][0]
+        self.assertEqual(triangles(obj), entry["triangles"] - entry["zero_area_triangles"])
+        lo, hi = world_bbox([obj])
+        np.testing.assert_allclose(np.concatenate([lo, hi]), np.concatenate(report_bbox_z_up(entry["bbox"])),
+                                   atol=1e-3)
 
 
 class ImportGarden(unittest.TestCase):
@@ -464,7 +613,7 @@ def main():
     loader = unittest.TestLoader()
     if ARGS.pattern:
         loader.testNamePatterns = [f"*{p}*" for p in ARGS.pattern]
-    suite = unittest.TestSuite(loader.loadTestsFromTestCase(c) for c in (AddPlant, ImportGarden, Render))
+    suite = unittest.TestSuite(loader.loadTestsFromTestCase(c) for c in (AddPlant, SpeciesPresets, ImportGarden, Render))
     result = unittest.TextTestRunner(stream=sys.stdout, verbosity=2).run(suite)
     if not result.wasSuccessful():
         raise RuntimeError("Blender add-on tests failed")
