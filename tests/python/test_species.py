@@ -110,7 +110,7 @@ def test_species_files_round_trip(library):
     dwarf, birch = garden.load_species("both.species")
     assert (dwarf.name, dwarf.kind, dict(dwarf.parameters)) == ("dwarf", "birch", {"trunk.height": 0.5})
     assert birch == library.includes[0].species[0]
-    assert birch.folder == "lib" and birch.bark == "bark.tga"
+    assert pathlib.Path(birch.folder) == pathlib.Path("lib").resolve() and birch.bark == "bark.tga"
     garden.save_species([birch], "lib/copy.species")
     assert pathlib.Path("lib/copy.species").read_text() == text
     garden.save_species([dwarf, birch], "flat.species")  # written in name order
