@@ -1091,7 +1091,7 @@ Canvas RhododendronLeaves() {
     const double x = ox + rx, y = oy + ry;
     Stroke(cv, ox, oy, x, y, 3, 2, Col{0.36, 0.26, 0.18});
     for (int k = 0; k < 7; ++k) {
-      const Col c = Jitter(r, Mix(Col{0.10, 0.24, 0.08}, Col{0.18, 0.32, 0.12}, r.Uniform()), 0.08);
+      const Col c = Jitter(r, Mix(Col{0.14, 0.30, 0.10}, Col{0.24, 0.40, 0.16}, r.Uniform()), 0.08);
       OutlinedLeaf(cv, x, y, k * 2 * kPi / 7 + r.Range(-0.2, 0.2), r.Range(40, 50), r.Range(10, 12), c, Elliptic, 0.3);
     }
     for (int k = 0; k < 12; ++k) {
@@ -1163,7 +1163,7 @@ Canvas SpruceNeedles() {
         // Short stiff needles all round the twig, seen from the side.
         const double a = angle + side * r.Range(0.5, 1.4);
         const double l = needle * r.Range(0.7, 1.05);
-        const Col c = Mix(Col{0.05, 0.18, 0.12}, Col{0.14, 0.32, 0.22}, r.Uniform());
+        const Col c = Mix(Col{0.07, 0.22, 0.14}, Col{0.18, 0.38, 0.26}, r.Uniform());
         Stroke(cv, px, py, px + std::cos(a) * l, py + std::sin(a) * l, 1.8, 0.7, c);
       }
     }
@@ -1266,7 +1266,7 @@ std::vector<Output> SpeciesPictures() {
   add("bamboo-bark.png", Culm(128, 128, {0.36, 0.58, 0.16}, {0.66, 0.78, 0.40}, {0.18, 0.34, 0.08}, 1.0, 241), false);
   add("bamboo-leaves.png", StrapLeaf(32, 256, 0.42, 0.7, {0.30, 0.56, 0.16}, {0.22, 0.44, 0.12}, {0.62, 0.60, 0.30}, 3), true);
   add("tall-reeds-bark.png", Culm(128, 128, {0.55, 0.58, 0.32}, {0.74, 0.74, 0.50}, {0.36, 0.38, 0.18}, 0.6, 251), false);
-  add("tall-reeds-leaves.png", StrapLeaf(32, 256, 0.22, 0.0, {0.42, 0.55, 0.38}, {0.32, 0.44, 0.30}, {0.70, 0.64, 0.42}, 5), true);
+  add("tall-reeds-leaves.png", StrapLeaf(32, 256, 0.22, 0.0, {0.56, 0.66, 0.46}, {0.44, 0.54, 0.36}, {0.76, 0.70, 0.48}, 5), true);
   add("meadow-grass-leaves.png",
       GrassTuft(0xe03, 230, 0.55, 0.99, {0.26, 0.46, 0.12}, {0.46, 0.62, 0.20}, {0.70, 0.66, 0.40}, true, 1.4, 2.6),
       true);
