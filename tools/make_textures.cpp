@@ -719,7 +719,8 @@ void OutlinedLeaf(Canvas& cv, double bx, double by, double angle, double len, do
              if (std::fabs(across) > wHere) return false;
              const double k = std::fabs(across) / std::max(wHere, 1e-6);
              Col col = Mix(base, Scale(base, 0.7), k * k);
-             if (gloss > 0 && across > 0) col = Mix(col, Col{0.85, 0.9, 0.8}, gloss * SmoothStep(0.1, 0.4, k) * (1 - SmoothStep(0.4, 0.8, k)));
+             if (gloss > 0 && across > 0)
+               col = Mix(col, Col{0.85, 0.9, 0.8}, gloss * SmoothStep(0.1, 0.4, k) * (1 - SmoothStep(0.4, 0.8, k)));
              const double vein = std::fabs(std::sin((along * len - std::fabs(across) * 0.8) * 0.7));
              if (vein < 0.1 && k < 0.85) col = Mix(col, rib, 0.3);
              if (std::fabs(across) < 0.4 + 0.5 * (1 - along)) col = Mix(col, rib, 0.6);
@@ -729,14 +730,17 @@ void OutlinedLeaf(Canvas& cv, double bx, double by, double angle, double len, do
 }
 
 // Outlines for OutlinedLeaf.
-double Ovate(double t) { return std::pow(std::sin(kPi * std::pow(t, 0.75)), 0.7) * (1 - 0.08 * std::fabs(std::sin(t * 60))); }
+double Ovate(double t) {
+  return std::pow(std::sin(kPi * std::pow(t, 0.75)), 0.7) * (1 - 0.08 * std::fabs(std::sin(t * 60)));
+}
 double Lance(double t) { return std::pow(std::sin(kPi * std::pow(t, 0.55)), 1.3); }
 double Elliptic(double t) { return std::pow(std::sin(kPi * t), 0.55); }
 double Lobed(double t) {
   return std::pow(std::sin(kPi * std::pow(t, 0.9)), 0.6) * (0.55 + 0.45 * std::fabs(std::cos(t * kPi * 3.5)));
 }
 double Deltoid(double t) {
-  return (t < 0.3 ? SmoothStep(-0.15, 0.3, t) : std::pow((1 - t) / 0.7, 0.8)) * (1 - 0.06 * std::fabs(std::sin(t * 50)));
+  return (t < 0.3 ? SmoothStep(-0.15, 0.3, t) : std::pow((1 - t) / 0.7, 0.8)) *
+         (1 - 0.06 * std::fabs(std::sin(t * 50)));
 }
 
 // Twigs spreading from the branch tip at (0.4, 0.5), each with leaves (or
@@ -833,12 +837,15 @@ Canvas BarkPoplar() {
   Rng r(0x9091);
   for (int i = 0; i < 14; ++i) {
     const double x = r.Range(0, 128), y = r.Range(0, 128), wd = r.Range(5, 10), ht = r.Range(4, 7);
-    cv.Paint(x - wd, y - ht, x + wd, y + ht, [&](double px, double py, Col& out) {
-      const double d = std::fabs(px - x) / wd + std::fabs(py - y) / ht;
-      if (d > 1) return false;
-      out = Mix(Col{0.16, 0.15, 0.13}, Col{0.35, 0.33, 0.29}, d);
-      return true;
-    }, true);
+    cv.Paint(
+        x - wd, y - ht, x + wd, y + ht,
+        [&](double px, double py, Col& out) {
+          const double d = std::fabs(px - x) / wd + std::fabs(py - y) / ht;
+          if (d > 1) return false;
+          out = Mix(Col{0.16, 0.15, 0.13}, Col{0.35, 0.33, 0.29}, d);
+          return true;
+        },
+        true);
   }
   return cv;
 }
@@ -898,12 +905,15 @@ Canvas BarkFern() {
   Rng r(0xfe24);
   for (int i = 0; i < 10; ++i) {
     const double x = r.Range(0, 128), y = r.Range(0, 128);
-    cv.Paint(x - 9, y - 12, x + 9, y + 12, [&](double px, double py, Col& out) {
-      const double d = std::hypot((px - x) / 9, (py - y) / 12);
-      if (d > 1) return false;
-      out = Mix(Col{0.08, 0.05, 0.03}, Col{0.24, 0.16, 0.09}, d);
-      return true;
-    }, true);
+    cv.Paint(
+        x - 9, y - 12, x + 9, y + 12,
+        [&](double px, double py, Col& out) {
+          const double d = std::hypot((px - x) / 9, (py - y) / 12);
+          if (d > 1) return false;
+          out = Mix(Col{0.08, 0.05, 0.03}, Col{0.24, 0.16, 0.09}, d);
+          return true;
+        },
+        true);
   }
   for (int i = 0; i < 900; ++i) {
     const double x = r.Range(0, 128), y = r.Range(0, 128);
@@ -1065,7 +1075,6 @@ Canvas CherryBlossom() {
       Blossom(cv, x + std::cos(t) * d, y + std::sin(t) * d, r.Range(14, 18), r.Range(0, kPi), petal,
               Col{0.72, 0.20, 0.35});
     }
-    (void)a;
   });
   return cv;
 }
@@ -1119,7 +1128,8 @@ Canvas FanFrond() {
       const double endX = cx - 29 + 58 * t, endY = 250 - 50 * std::pow(2 * t - 1, 2) - r.Range(0, 14);
       const Col c = Jitter(r, Mix(Col{0.22, 0.40, 0.16}, Col{0.34, 0.50, 0.22}, r.Uniform()), 0.06);
       const double ang = std::atan2(endY - pivot, endX - cx), len = std::hypot(endX - cx, endY - pivot);
-      OutlinedLeaf(cv, cx, pivot, ang, len, 4.2, c, [](double a) { return SmoothStep(0.0, 0.35, a) * (a > 0.9 ? (1 - a) * 10 : 1.0); });
+      OutlinedLeaf(cv, cx, pivot, ang, len, 4.2, c,
+                   [](double a) { return SmoothStep(0.0, 0.35, a) * (a > 0.9 ? (1 - a) * 10 : 1.0); });
     }
   }
   return cv;
@@ -1236,16 +1246,21 @@ Canvas StrapLeaf(int w, int h, double width, double waist, Col blade, Col edge, 
 // The whole library: file name, picture, cut out or not.
 std::vector<Output> SpeciesPictures() {
   std::vector<Output> p;
-  auto add = [&](std::string name, Canvas c, bool cutOut) { p.push_back({std::move(name), std::move(c), Output::kPng, cutOut}); };
+  auto add = [&](std::string name, Canvas c, bool cutOut) {
+    p.push_back({std::move(name), std::move(c), Output::kPng, cutOut});
+  };
   add("silver-birch-bark.png", BarkBirch(), false);
   add("silver-birch-leaves.png", BirchLeaves(), true);
-  add("english-oak-bark.png", BarkFurrowed(128, 6, 0.1, 6, {0.14, 0.12, 0.10}, {0.36, 0.33, 0.28}, {0.54, 0.52, 0.46}, 181), false);
+  add("english-oak-bark.png",
+      BarkFurrowed(128, 6, 0.1, 6, {0.14, 0.12, 0.10}, {0.36, 0.33, 0.28}, {0.54, 0.52, 0.46}, 181), false);
   add("english-oak-leaves.png", OakLeaves(), true);
-  add("weeping-willow-bark.png", BarkFurrowed(128, 7, 0.35, 0, {0.16, 0.13, 0.10}, {0.40, 0.35, 0.27}, {0.56, 0.52, 0.42}, 191), false);
+  add("weeping-willow-bark.png",
+      BarkFurrowed(128, 7, 0.35, 0, {0.16, 0.13, 0.10}, {0.40, 0.35, 0.27}, {0.56, 0.52, 0.42}, 191), false);
   add("weeping-willow-leaves.png", WillowLeaves(), true);
   add("lombardy-poplar-bark.png", BarkPoplar(), false);
   add("lombardy-poplar-leaves.png", PoplarLeaves(), true);
-  add("sugar-maple-bark.png", BarkFurrowed(128, 5, 0.05, 3, {0.22, 0.20, 0.18}, {0.44, 0.42, 0.38}, {0.60, 0.58, 0.54}, 201), false);
+  add("sugar-maple-bark.png",
+      BarkFurrowed(128, 5, 0.05, 3, {0.22, 0.20, 0.18}, {0.44, 0.42, 0.38}, {0.60, 0.58, 0.54}, 201), false);
   add("sugar-maple-leaves.png", MapleLeaves(), true);
   add("cherry-blossom-bark.png", BarkCherry(), false);
   add("cherry-blossom-leaves.png", CherryBlossom(), true);
@@ -1264,9 +1279,12 @@ std::vector<Output> SpeciesPictures() {
   add("rubber-tree-bark.png", BarkSmooth({0.46, 0.44, 0.40}, {0.62, 0.60, 0.55}, 231), false);
   add("rubber-tree-leaves.png", RubberLeaf(), true);
   add("bamboo-bark.png", Culm(128, 128, {0.36, 0.58, 0.16}, {0.66, 0.78, 0.40}, {0.18, 0.34, 0.08}, 1.0, 241), false);
-  add("bamboo-leaves.png", StrapLeaf(32, 256, 0.42, 0.7, {0.30, 0.56, 0.16}, {0.22, 0.44, 0.12}, {0.62, 0.60, 0.30}, 3), true);
-  add("tall-reeds-bark.png", Culm(128, 128, {0.55, 0.58, 0.32}, {0.74, 0.74, 0.50}, {0.36, 0.38, 0.18}, 0.6, 251), false);
-  add("tall-reeds-leaves.png", StrapLeaf(32, 256, 0.22, 0.0, {0.56, 0.66, 0.46}, {0.44, 0.54, 0.36}, {0.76, 0.70, 0.48}, 5), true);
+  add("bamboo-leaves.png", StrapLeaf(32, 256, 0.42, 0.7, {0.30, 0.56, 0.16}, {0.22, 0.44, 0.12}, {0.62, 0.60, 0.30}, 3),
+      true);
+  add("tall-reeds-bark.png", Culm(128, 128, {0.55, 0.58, 0.32}, {0.74, 0.74, 0.50}, {0.36, 0.38, 0.18}, 0.6, 251),
+      false);
+  add("tall-reeds-leaves.png",
+      StrapLeaf(32, 256, 0.22, 0.0, {0.56, 0.66, 0.46}, {0.44, 0.54, 0.36}, {0.76, 0.70, 0.48}, 5), true);
   add("meadow-grass-leaves.png",
       GrassTuft(0xe03, 230, 0.55, 0.99, {0.26, 0.46, 0.12}, {0.46, 0.62, 0.20}, {0.70, 0.66, 0.40}, true, 1.4, 2.6),
       true);

@@ -203,8 +203,8 @@ TEST(SpeciesGarden, ReportsExportsAndDrawsThroughTheTools) {
   const std::string garden = (kSource / "gardens" / "species.garden").string();
 
   const std::string reportFile = dir / "report.json";
-  const exporttest::RunResult report =
-      RunTool("{ '" + ToolPath("garden_report") + "' --garden '" + garden + "' >'" + reportFile + "'; }", dir / "err.txt");
+  const exporttest::RunResult report = RunTool(
+      "{ '" + ToolPath("garden_report") + "' --garden '" + garden + "' >'" + reportFile + "'; }", dir / "err.txt");
   ASSERT_EQ(report.exitCode, 0) << report.err;
   std::multiset<std::string> planted;
   const nlohmann::json grown = nlohmann::json::parse(ReadText(reportFile));
@@ -234,9 +234,9 @@ TEST(SpeciesGarden, ReportsExportsAndDrawsThroughTheTools) {
 
   const std::string relative = dir / "relative.png", absolute = dir / "absolute.png";
   const std::string snapshot = "'" + ToolPath("garden_snapshot") + "' --quiet --size 400x300 ";
-  const exporttest::RunResult fromSource = RunTool(
-      "cd '" GARDEN_SOURCE_DIR "' && " + snapshot + "--garden gardens/species.garden '" + relative + "'",
-      dir / "err.txt");
+  const exporttest::RunResult fromSource =
+      RunTool("cd '" GARDEN_SOURCE_DIR "' && " + snapshot + "--garden gardens/species.garden '" + relative + "'",
+              dir / "err.txt");
   ASSERT_EQ(fromSource.exitCode, 0) << fromSource.err;
   const exporttest::RunResult fromAnywhere =
       RunTool("cd / && " + snapshot + "--garden '" + garden + "' '" + absolute + "'", dir / "err.txt");
