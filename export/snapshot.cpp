@@ -107,10 +107,11 @@ std::string RenderSnapshot(const SnapshotRequest& request, RgbaImage& image) {
     SetUpGardenGL();
     GrownGarden grown;
     if (request.progress) request.progress("growing the plants", 0, 0);
-    error = InFolder(request.textureDir, [&] {
-      OpenGL_Texture();
-      if (!request.drawContents) grown = GrowGarden(request.garden, grow);
-    });
+    // The catalogue's textures load from their folder; the garden grows
+    // from where it was read, so that the paths of its species' images
+    // (relative to the documents) still lead to them.
+    error = InFolder(request.textureDir, OpenGL_Texture);
+    if (error.empty() && !request.drawContents) grown = GrowGarden(request.garden, grow);
     if (request.progress) request.progress("drawing", 0, 0);
 
     if (error.empty()) {

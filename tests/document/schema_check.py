@@ -1,9 +1,12 @@
 #!/usr/bin/env python3
 """Checks gardens against the .garden JSON Schema: each given garden must be
 valid, and the demo garden made unsound in ways the program refuses must be
-refused by the schema too. Exits 77 (skipped) without python3-jsonschema.
+refused by the schema too. After --species, the same for .species files
+against their schema, the first file made unsound. Exits 77 (skipped)
+without python3-jsonschema.
 
     schema_check.py garden.schema.json demo.garden [more.garden ...]
+                    [--species species.schema.json a.species [more.species ...]]
 """
 import copy
 import json
@@ -16,14 +19,55 @@ except ImportError:
     sys.exit(77)
 
 
-def main():
-    schema_path, garden_paths = sys.argv[1], sys.argv[2:]
+def load_validator(schema_path):
     with open(schema_path, encoding="utf-8") as f:
         schema = json.load(f)
     jsonschema.Draft202012Validator.check_schema(schema)
-    validator = jsonschema.Draft202012Validator(schema)
+    return jsonschema.Draft202012Validator(schema)
 
-    failed = False
+
+def check_species_files(schema_path, paths):
+    """Each .species file valid, and the first one's first species made
+    unsound in ways the program refuses refused. Returns whether all held."""
+    validator = load_validator(schema_path)
+    held = True
+    files = {}
+    for path in paths:
+        with open(path, encoding="utf-8") as f:
+            files[path] = json.load(f)
+        for error in validator.iter_errors(files[path]):
+            print(f"{path}: {error.json_path}: {error.message}")
+            held = False
+    unsound = {
+        "another format": lambda f, s: f.update(format="garden"),
+        "an unknown field": lambda f, s: s.update(colour="red"),
+        "no kind": lambda f, s: s.pop("kind"),
+        "a leaf size above 3": lambda f, s: s.update(leaves={"size": 4}),
+        "a group no kind has": lambda f, s: s.update(petals={"count": 5}),
+        "an unknown image": lambda f, s: s.setdefault("images", {}).update(flowers="x.png"),
+    }
+    first = files[paths[0]]
+    for what, change in unsound.items():
+        species_file = copy.deepcopy(first)
+        change(species_file, next(iter(species_file["species"].values())))
+        if validator.is_valid(species_file):
+            print(f"the species schema accepts a file with {what}")
+            held = False
+    if held:
+        print(f"{len(paths)} species files valid, {len(unsound)} unsound ones refused")
+    return held
+
+
+def main():
+    args = sys.argv[1:]
+    species_args = []
+    if "--species" in args:
+        at = args.index("--species")
+        args, species_args = args[:at], args[at + 1:]
+    schema_path, garden_paths = args[0], args[1:]
+    validator = load_validator(schema_path)
+
+    failed = bool(species_args) and not check_species_files(species_args[0], species_args[1:])
     gardens = {}
     for path in garden_paths:
         with open(path, encoding="utf-8") as f:

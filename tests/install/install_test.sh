@@ -63,6 +63,9 @@ done
 "$prefix/bin/garden_export" --garden "$prefix/share/garden/gardens/demo.garden" "$work/demo.glb" ||
   fail "garden_export --garden with the installed demo.garden"
 cmp -s "$work/garden.glb" "$work/demo.glb" || fail "the installed demo.garden is not the built-in garden"
+# The installed species garden finds the installed library and its pictures.
+"$prefix/bin/garden_report" --garden "$prefix/share/garden/gardens/species.garden" >"$work/species.json" ||
+  fail "garden_report --garden with the installed species.garden"
 if command -v node >/dev/null && [ -d "$modules/gltf-validator" ]; then
   NODE_PATH="$modules" node "$(dirname "$0")/../export/validate_gltf.js" "$work/garden.glb" || fail "glTF validator"
 fi
