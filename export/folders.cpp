@@ -1,5 +1,6 @@
 #include "export/folders.h"
 
+#include <cstdlib>
 #include <filesystem>
 #include <system_error>
 
@@ -28,4 +29,7 @@ std::string DefaultTextureDir() {
   return (exe.parent_path().parent_path() / "run").string();
 }
 
-std::string SpeciesLibraryDir() { return (std::filesystem::path(DefaultTextureDir()) / "species").string(); }
+std::string SpeciesLibraryDir() {
+  if (const char* env = std::getenv("GARDEN_SPECIES"); env != nullptr && *env != '\0') return env;
+  return (std::filesystem::path(DefaultTextureDir()) / "species").string();
+}

@@ -16,7 +16,8 @@ std::string InFolder(const std::string& dir, const std::function<void()>& work);
 // (build/tools/.. -> build/run).
 std::string DefaultTextureDir();
 
-// The shipped species library (.species files and their pictures): the
-// species folder of DefaultTextureDir() (build/run/species in the build
-// tree, PREFIX/share/garden/species installed).
+// The shipped species library (.species files and their pictures):
+// $GARDEN_SPECIES, else the species folder of DefaultTextureDir()
+// (build/run/species in the build tree, PREFIX/share/garden/species
+// installed).
 std::string SpeciesLibraryDir();

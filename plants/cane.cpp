@@ -69,7 +69,9 @@ void CaneAdvancedFractal3D(GLuint& Cane, const PlantCallbacks& Callbacks, const 
 
   // A segment with two opposite leaves at its foot and half way up.
   const GLuint Ramo = L.Ramo;
-  const float droop = Shape.leafDroop;
+  // The leaves are tipped over past upright: a larger angle lifts them, so
+  // the droop turns them the other way.
+  const float droop = -Shape.leafDroop;
   const float density = Shape.leafDensity;
   L.Chioma = CompileComponent("Chioma", [=] {
     glPushMatrix();

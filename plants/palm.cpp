@@ -78,7 +78,9 @@ void PalmAdvancedFractal3D(GLuint& Palm, const PlantCallbacks& Callbacks, const 
   // and turns accumulate, nothing is popped between them.
   const GLuint Ramo = L.Ramo;
   const float step = 0.111f * (Shape.stemLength / 1.0f);
-  const float droop = Shape.leafDroop;
+  // The fronds hang from their tips' side: a larger tip angle lifts them,
+  // so the droop turns them the other way.
+  const float droop = -Shape.leafDroop;
   const float density = Shape.leafDensity;
   const auto rings = static_cast<std::int32_t>(Shape.frondRings);
   L.Chioma = CompileComponent("Chioma", [=] {

@@ -9,6 +9,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "studio/frame_times.h"
 #include "studio/studio.h"
@@ -59,6 +60,8 @@ struct PanelState {
   bool speciesNameEditing = false;
   std::string barkPath, leafPath;
   bool barkEditing = false, leafEditing = false;
+  std::vector<std::string> library;  // the shipped species' files
+  bool libraryListed = false;
 
   std::string exportPath = "garden.glb";
   bool allLevels = false;

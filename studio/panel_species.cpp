@@ -15,6 +15,7 @@
 
 #include "garden/plant_kinds.h"
 #include "garden/validate.h"
+#include "export/folders.h"
 #include "studio/panel.h"
 #include "studio/species_edits.h"
 
@@ -224,9 +225,46 @@ void SeasonEditor(Studio& studio, PanelState& state, std::size_t index, const Re
   AnnounceChange(studio, EditSpecies(studio, index, [&](Species& s, Garden&) { s.season = season; }));
 }
 
+// Where the species dialogs start: the garden's folder, or the shipped
+// library for a garden not saved yet.
+std::string SpeciesFolder(const Garden& garden) {
+  std::error_code ec;
+  if (garden.folder.empty() && std::filesystem::is_directory(SpeciesLibraryDir(), ec)) return SpeciesLibraryDir();
+  return garden.folder.empty() ? "." : garden.folder;
+}
+
+// The shipped library's species, one click each: opened into the garden
+// and given to the selected plant.
+void Library(Studio& studio, PanelState& state) {
+  if (!state.libraryListed) {
+    state.library.clear();
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::directory_iterator(SpeciesLibraryDir(), ec)) {
+      if (entry.path().extension() == ".species") state.library.push_back(entry.path().string());
+    }
+    std::sort(state.library.begin(), state.library.end());
+    state.libraryListed = true;
+  }
+  if (state.library.empty()) return;
+  if (ImGui::BeginCombo("from the library", "choose a species")) {
+    for (const std::string& file : state.library) {
+      const std::string name = std::filesystem::path(file).stem().string();
+      if (ImGui::Selectable(name.c_str())) {
+        const std::string error = studio.OpenSpecies(file);
+        SetStatus(state, error.empty() ? "a " + name + " now" : error, error.empty() ? StatusKind::Done : StatusKind::Failed);
+        if (error.empty()) AnnounceChange(studio, true);
+        else Announce("studio: open failed: " + error);
+      }
+    }
+    ImGui::EndCombo();
+  }
+  NoteWidget(state, "species library");
+  Tip("the shipped species: the selected plant becomes one (its species joins the garden)");
+}
+
 void SpeciesFiles(Studio& studio, PanelState& state, const GardenPlant& plant) {
   const Garden& garden = studio.Settings().garden;
-  const std::string folder = garden.folder.empty() ? "." : garden.folder;
+  const std::string folder = SpeciesFolder(garden);
   if (ImGui::Button("Save species...")) {
     state.speciesToSave = plant.kind;
     OpenFileDialog(state, FileDialog::SaveSpecies, (std::filesystem::path(folder) / (plant.kind + ".species")).string());
@@ -266,8 +304,7 @@ void DrawSpeciesTab(Studio& studio, PanelState& state) {
   if (!studio.Selected()) {
     ImGui::TextWrapped("Select a plant, in the view or on the Plants page, to design its species.");
     if (ImGui::Button("Open species...")) {
-      OpenFileDialog(state, FileDialog::OpenSpecies,
-                     (std::filesystem::path(garden.folder.empty() ? "." : garden.folder) / "").string());
+      OpenFileDialog(state, FileDialog::OpenSpecies, (std::filesystem::path(SpeciesFolder(garden)) / "").string());
     }
     NoteWidget(state, "Open species");
     Tip("reads a .species file: its species join the garden, to plant or scatter");
@@ -279,6 +316,7 @@ void DrawSpeciesTab(Studio& studio, PanelState& state) {
   if (!r) return;
   Header(garden, plant, *r, index);
   GiveSpecies(studio, state, index, plant);
+  Library(studio, state);
   const Species* own = nullptr;
   for (const Species& s : garden.species) {
     if (s.name == plant.kind) own = &s;
