@@ -372,6 +372,37 @@ class SpeciesPresets(unittest.TestCase):
                                    atol=1e-3)
 
 
+
+class ShippedLibrary(unittest.TestCase):
+    """Every species of the shipped library as a preset of the redo panel:
+    chosen, it grows the species' plant."""
+
+    def setUp(self):
+        clear_blend()
+
+    def test_every_shipped_species_is_a_preset_that_grows(self):
+        # The library lies beside the gardens folder the test is given.
+        folder = os.path.join(os.path.dirname(os.path.abspath(ARGS.gardens)), "species")
+        saved = os.environ.get("GARDEN_SPECIES")
+        os.environ["GARDEN_SPECIES"] = folder
+        try:
+            names = sorted(os.path.splitext(f)[0] for f in os.listdir(folder) if f.endswith(".species"))
+            self.assertGreaterEqual(len(names), 12)
+            for name in names:
+                with self.subTest(name):
+                    clear_blend()
+                    self.assertEqual(bpy.ops.garden.add_plant(species=name, quality=3), {"FINISHED"})
+                    obj = bpy.context.active_object
+                    self.assertEqual(obj["garden_species"], name)
+                    self.assertGreater(sum(len(o.data.polygons) for o in bpy.context.scene.objects
+                                           if o.type == "MESH"), 0)
+        finally:
+            if saved is None:
+                os.environ.pop("GARDEN_SPECIES", None)
+            else:
+                os.environ["GARDEN_SPECIES"] = saved
+
+
 class ImportGarden(unittest.TestCase):
     """File > Import > Garden document."""
 
@@ -613,7 +644,7 @@ def main():
     loader = unittest.TestLoader()
     if ARGS.pattern:
         loader.testNamePatterns = [f"*{p}*" for p in ARGS.pattern]
-    suite = unittest.TestSuite(loader.loadTestsFromTestCase(c) for c in (AddPlant, SpeciesPresets, ImportGarden, Render))
+    suite = unittest.TestSuite(loader.loadTestsFromTestCase(c) for c in (AddPlant, SpeciesPresets, ShippedLibrary, ImportGarden, Render))
     result = unittest.TextTestRunner(stream=sys.stdout, verbosity=2).run(suite)
     if not result.wasSuccessful():
         raise RuntimeError("Blender add-on tests failed")

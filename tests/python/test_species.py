@@ -236,3 +236,21 @@ def test_the_species_library_is_found(monkeypatch, tmp_path):
     monkeypatch.delenv("GARDEN_SPECIES")
     source = ROOT / "species"
     assert garden.species_folder() == (str(source) if source.is_dir() else "")
+
+
+SHIPPED = sorted((ROOT / "species").glob("*.species"))
+
+
+@pytest.mark.parametrize("path", SHIPPED, ids=[p.stem for p in SHIPPED])
+def test_every_shipped_species_loads_and_grows(path):
+    # Each file of the library opens alone and its species grows in a
+    # garden of one plant, drawing its own pictures.
+    (species,) = garden.load_species(str(path))
+    g = garden.Garden(species=[species])
+    g.plants.append(garden.Plant(species.name, garden=g, quality=4))
+    scene = garden.grow(g)
+    assert sum(len(part.indices) for part in scene.plants[0].levels[0]) > 0
+    labels = {t.label for t in scene.textures}
+    for image in (species.bark, species.leaves):
+        if image:
+            assert any(pathlib.Path(image).stem in label for label in labels), (image, labels)
