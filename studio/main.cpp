@@ -11,6 +11,7 @@
 //   --print-widgets  print the panel's widget rectangles once laid out
 //                    ("studio: widget NAME x y w h"), for scripted runs
 #include <SDL.h>
+#include <unistd.h>
 #include <imgui.h>
 #include <backends/imgui_impl_opengl2.h>
 #include <backends/imgui_impl_sdl.h>
@@ -316,6 +317,17 @@ int main(int argc, char** argv) {
     if (std::string e = studio.Start(options.garden, options.gardenFile); !e.empty()) Announce("studio: " + e);
     Announce(DescribeScene(studio));
     PanelState panel;
+    // Copies of work a studio lost (a crash, a kill) are offered first;
+    // this studio keeps its own a few seconds after each change.
+    const std::string recoveryFolder = RecoveryFolder();
+    FoundCopies found = FindRecoveryCopies(recoveryFolder, static_cast<int>(getpid()));
+    for (const std::string& report : found.reports) Announce("studio: " + report);
+    panel.recoveries = std::move(found.copies);
+    if (!panel.recoveries.empty()) Announce("studio: recovery offered " + panel.recoveries.front().file);
+    RecoveryKeeper keeper(recoveryFolder, static_cast<int>(getpid()));
+    Garden noted = studio.Settings().garden;
+    std::string notedPath = studio.Path();
+    bool recoveryFailed = false;
     panel.printWidgets = options.printWidgets;
     panel.printIn = options.printWidgets ? 3 : 0;
     StudioFrameTimes times;
@@ -349,6 +361,12 @@ int main(int argc, char** argv) {
       const auto now = std::chrono::steady_clock::now();
       const bool swaying = studio.AdvanceWind(std::chrono::duration<double>(now - lastLoop).count());
       lastLoop = now;
+      // The recovery copy is written once the document has been quiet a
+      // few seconds; the wait below wakes at least once a second for it.
+      if (const std::string e = keeper.Tick(now); !e.empty() && !recoveryFailed) {
+        recoveryFailed = true;
+        Announce("studio: no recovery copy: " + e);
+      }
       SDL_Event e;
       bool got = false;
       if (busy > 0 || swaying) {
@@ -372,15 +390,16 @@ int main(int argc, char** argv) {
         if (e.type == SDL_QUIT) RequestQuit(studio, panel);
         if (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_CLOSE) RequestQuit(studio, panel);
         const bool typing = ImGui::GetIO().WantTextInput;
-        if (e.type == SDL_KEYDOWN && !typing && panel.dialog == FileDialog::None &&
-            panel.pending == PendingAction::None) {
-          HandleKey(e.key, studio, panel);
-        }
-        const bool modal = panel.dialog != FileDialog::None || panel.pending != PendingAction::None;
+        // A question or dialog open (as the last frame left the panel) owns
+        // every click and key until it closes: none reaches the garden.
+        const bool modal = panel.dialog != FileDialog::None || panel.pending != PendingAction::None ||
+                           ImGui::IsPopupOpen("", ImGuiPopupFlags_AnyPopupId | ImGuiPopupFlags_AnyPopupLevel);
+        if (e.type == SDL_KEYDOWN && !typing && !modal) HandleKey(e.key, studio, panel);
         // The panel owns its strip, the open question or dialog (drawn over
         // the view) everything, and a held widget the pointer wherever it is.
-        mouse.Handle(e, studio, panel, pointer.x >= gardenWidth || modal || ImGui::IsAnyItemActive(), gardenWidth,
-                     height);
+        mouse.Handle(e, studio, panel,
+                     pointer.x >= gardenWidth || modal || ImGui::GetIO().WantCaptureMouse || ImGui::IsAnyItemActive(),
+                     gardenWidth, height);
         // Dear ImGui 1.86 keeps the state of buttons and keys, not their
         // events: a press and its release in one frame would be lost, and so
         // would a release and the next press (Backspace typed twice fast).
@@ -453,6 +472,12 @@ int main(int argc, char** argv) {
         pointerBusy = false;
       }
       FollowExport(studio, panel, background);
+      if (studio.Settings().garden != noted || studio.Path() != notedPath) {
+        noted = studio.Settings().garden;
+        notedPath = studio.Path();
+        keeper.Changed(noted, notedPath, studio.Unsaved(), std::chrono::steady_clock::now());
+      }
+
       // A quiet moment ends an undo step: no widget held, no drag in the view.
       if (!ImGui::IsAnyItemActive() && !mouse.Active()) studio.Settle();
       if (const std::string now = WindowTitle(studio); now != title) {

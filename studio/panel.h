@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "studio/frame_times.h"
+#include "studio/recovery.h"
 #include "studio/studio.h"
 
 // What waits for the answer to "discard the unsaved changes?".
@@ -62,6 +63,10 @@ struct PanelState {
   bool barkEditing = false, leafEditing = false;
   std::vector<std::string> library;  // the shipped species' files
   bool libraryListed = false;
+
+  // Recovery copies of studios that ended without saving, offered at start
+  // one at a time (studio/recovery.h).
+  std::vector<RecoveryCopy> recoveries;
 
   std::string exportPath = "garden.glb";
   bool allLevels = false;

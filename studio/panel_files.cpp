@@ -2,6 +2,8 @@
 // folder's garden files), and the questions asked before unsaved changes
 // are lost or a file is replaced.
 #include <imgui.h>
+
+#include <cfloat>
 #include <imgui_stdlib.h>
 
 #include <algorithm>
@@ -191,6 +193,59 @@ void FileDialogWindow(Studio& studio, PanelState& state) {
   ImGui::EndPopup();
 }
 
+// A copy of a garden a studio was working on when it ended without saving:
+// recovered (it becomes the garden on show, unsaved, its file the one it
+// belonged to), discarded, or kept for the next start.
+void RecoveryQuestion(Studio& studio, PanelState& state) {
+  if (state.recoveries.empty() || state.pending != PendingAction::None || state.dialog != FileDialog::None) return;
+  constexpr const char* kRecovery = "Recover work";
+  if (!ImGui::IsPopupOpen(kRecovery)) {
+    ImGui::OpenPopup(kRecovery);
+    if (state.printWidgets) state.printIn = 2;
+  }
+  ImGui::SetNextWindowSizeConstraints(ImVec2(300, 0), ImVec2(ImGui::GetIO().DisplaySize.x * 0.9f, FLT_MAX));
+  if (!ImGui::BeginPopupModal(kRecovery, nullptr, ImGuiWindowFlags_AlwaysAutoResize)) return;
+  const RecoveryCopy& copy = state.recoveries.front();
+  const std::string what = copy.document.empty() ? "an untitled garden" : copy.document;
+  ImGui::PushTextWrapPos(ImGui::GetFontSize() * 30);
+  ImGui::TextWrapped("A studio ended without saving %s. A copy of it from %s was kept.", what.c_str(),
+                     copy.savedAt.c_str());
+  ImGui::TextWrapped("%zu plants, %zu scatters, %zu species.", copy.garden.plants.size(), copy.garden.scatters.size(),
+                     copy.garden.species.size());
+  ImGui::PopTextWrapPos();
+  const auto next = [&] {
+    state.recoveries.erase(state.recoveries.begin());
+    ImGui::CloseCurrentPopup();
+  };
+  if (ImGui::Button("Recover")) {
+    const std::string error = studio.Restore(copy.garden, copy.document);
+    SetStatus(state, error.empty() ? "recovered " + what + " from " + copy.savedAt : error,
+              error.empty() ? StatusKind::Done : StatusKind::Failed);
+    Announce(error.empty() ? "studio: recovered " + copy.file : "studio: recovery failed: " + error);
+    if (error.empty()) {
+      DiscardRecoveryCopy(copy.file);
+      AnnounceChange(studio, true);
+      state.recoveries.clear();  // one garden on show; the others wait for the next start
+    }
+    ImGui::CloseCurrentPopup();
+  }
+  NoteWidget(state, "Recover");
+  Tip("opens the kept copy, unsaved, as the garden on show");
+  ImGui::SameLine();
+  if (ImGui::Button("Discard")) {
+    Announce("studio: discarded recovery " + copy.file);
+    DiscardRecoveryCopy(copy.file);
+    next();
+  }
+  NoteWidget(state, "Discard recovery");
+  Tip("deletes the kept copy");
+  ImGui::SameLine();
+  if (ImGui::Button("Not now")) next();
+  NoteWidget(state, "Not now");
+  Tip("keeps the copy for the next start");
+  ImGui::EndPopup();
+}
+
 void DiscardQuestion(Studio& studio, PanelState& state) {
   if (state.pending == PendingAction::None) return;
   if (!ImGui::IsPopupOpen(kDiscardQuestion)) {
@@ -306,6 +361,7 @@ void OutputQuestion(PanelState& state) {
 
 void DrawDialogs(Studio& studio, PanelState& state) {
   DiscardQuestion(studio, state);
+  RecoveryQuestion(studio, state);
   FileDialogWindow(studio, state);
   OutputQuestion(state);
   if (state.showHelp) {

@@ -294,6 +294,22 @@ std::string Studio::Open(const std::string& path) {
   return {};
 }
 
+std::string Studio::Restore(const Garden& garden, const std::string& document) {
+  if (std::string e = CheckGardenImages(garden); !e.empty()) return e;
+  StudioSettings next;
+  next.garden = garden;
+  if (!Apply(next) && settings_ != next) return Message();
+  // What the document's file holds, if anything, is what "unsaved" is
+  // measured against.
+  Garden onDisk;
+  if (document.empty() || !LoadGardenFile(document, onDisk).empty()) onDisk = Garden{};
+  path_ = document;
+  saved_ = onDisk;
+  selected_.reset();
+  history_.Reset(settings_);
+  return {};
+}
+
 std::string Studio::Save(const std::string& path) {
   // Saved elsewhere, the garden's includes and images are named from there.
   const std::string folder = std::filesystem::path(path).parent_path().string();

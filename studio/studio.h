@@ -143,6 +143,9 @@ class Studio {
   // carries. Returns an empty string or a one-line error, and then keeps
   // the garden on show.
   std::string Open(const std::string& path);
+  // Shows a garden kept in a recovery copy: `garden` as the garden on show,
+  // its file `document` (which may not exist), unsaved.
+  std::string Restore(const Garden& garden, const std::string& document);
   // Writes the garden as a .garden document, whole or not at all; the
   // document's file is `path` afterwards.
   std::string Save(const std::string& path);

@@ -14,7 +14,8 @@
 # move undone with Ctrl+Z and the garden saved through Ctrl+S's file dialog;
 # the window's close request ends the program with exit code 0; the saved
 # garden reopens with the same figures, the studio idles at under 5 % of a
-# core, and closing with unsaved changes asks first. Every wait is bounded.
+# core, and closing with unsaved changes asks first; a studio killed after
+# an edit offers it back at the next start. Every wait is bounded.
 #
 # Usage: studio_e2e.sh <garden_studio> <run folder> <wm_delete helper> <garden_snapshot> <source dir> <build dir>
 # Exit 77 (skipped) when Xvfb, xdotool or ImageMagick is missing.
@@ -41,6 +42,8 @@ fail() {
 }
 
 xvfb_start 1280x1024 "$work" 2>"$work/xvfb_error" || fail "$(cat "$work/xvfb_error")"
+# Recovery copies go to the test's own folder, never the user's.
+export XDG_STATE_HOME="$work/state"
 
 # Waits up to $2 seconds for a line of the studio's output matching the
 # extended regular expression $1 after line $3 (default 0); leaves it in
@@ -271,6 +274,28 @@ click Plants_tab
 wait_line '^studio: widget place_by_clicking ' 20 "$after" || fail "the Plants tab did not lay out"
 click place_by_clicking
 sleep 1
+# A question owns every click while it is open: with placing on, the
+# answers to "replace the picture?" (drawn over the garden) add no plant.
+after=$(lines)
+click Output_tab
+wait_line '^studio: widget Save_picture ' 20 "$after" || fail "the Output tab did not lay out again"
+for answer in Keep_output Replace_output; do
+  after=$(lines)
+  click Save_picture
+  wait_line "^studio: widget $answer " 20 "$after" || fail "saving over the picture asked nothing ($answer)"
+  sleep 0.5
+  widget "$answer"
+  [ "$px" -lt 800 ] || echo "note: $answer is not over the garden ($px)"
+  click "$answer"
+  wait_line '^studio: (kept|picture) ' 20 "$after" || fail "$answer did nothing"
+  sleep 1
+  tail -n +"$((after + 1))" "$work/out.txt" | grep -E '^studio: (scene=|selected )' &&
+    fail "clicking $answer over the garden reached it"
+done
+after=$(lines)
+click Plants_tab
+wait_line '^studio: widget place_by_clicking ' 20 "$after" || fail "the Plants tab did not lay out again"
+sleep 0.5
 after=$(lines)
 xdotool mousemove --window "$win" 200 650 click 1
 wait_line '^studio: scene=' 30 "$after" || fail "clicking the ground with placing on added nothing"
@@ -360,4 +385,43 @@ wait "$app_pid"
 code=$?
 app_pid=""
 [ "$code" -eq 0 ] || fail "exit code $code after Discard"
+
+# --- A killed studio's work comes back ---------------------------------------------
+# Edited, then killed once its recovery copy is written; the next start
+# offers the copy, and recovering it shows the edited garden.
+: >"$work/out.txt"
+timeout 300 "$studio" --print-widgets --size 1220x800 "$work/composed.garden" >>"$work/out.txt" 2>&1 &
+app_pid=$!
+wait_line '^studio: widget levels_Fico ' 60 || fail "the studio did not open the saved garden again"
+sleep 1
+win=$(x_window_id "composed.garden - Garden studio")
+after=$(lines)
+drag levels_Fico 0.5 0.9
+wait_line '^studio: scene=' 30 "$after" || fail "the slider changed nothing before the kill"
+sleep 2  # the drag's last step is the edit kept
+edited_triangles=$(triangles "$(grep '^studio: scene=' "$work/out.txt" | tail -n1)")
+deadline=$((SECONDS + 20))
+while [ "$SECONDS" -lt "$deadline" ] && ! ls "$work"/state/garden/studio-*.recovery >/dev/null 2>&1; do sleep 0.2; done
+ls "$work"/state/garden/studio-*.recovery >/dev/null 2>&1 || fail "no recovery copy was written after a change"
+studio_pid=$(pgrep -P "$app_pid" | head -n1)
+kill -KILL "$studio_pid"
+wait "$app_pid" 2>/dev/null
+: >"$work/out.txt"
+timeout 300 "$studio" --print-widgets --size 1220x800 >>"$work/out.txt" 2>&1 &
+app_pid=$!
+wait_line '^studio: recovery offered ' 60 || fail "the next start offered no recovery"
+wait_line '^studio: widget Recover ' 30 || fail "the recovery question was not laid out"
+sleep 1
+win=$(x_window_id "untitled - Garden studio")
+[ -n "$win" ] || fail "no studio window after the restart"
+after=$(lines)
+click Recover
+wait_line '^studio: scene=' 30 "$after" || fail "Recover showed nothing"
+[ "$(triangles "$line")" = "$edited_triangles" ] || fail "recovered $(triangles "$line") triangles, the edit had $edited_triangles"
+echo "$line" | grep -q ' plants=11 ' || fail "the recovered garden is not the edited one: $line"
+ls "$work"/state/garden/studio-*.recovery.set-aside >/dev/null 2>&1 && fail "a sound copy was set aside"
+# The recovered garden is unsaved: a close would ask; the test ends it.
+kill -KILL "$(pgrep -P "$app_pid" | head -n1)" 2>/dev/null
+wait "$app_pid" 2>/dev/null
+app_pid=""
 echo "PASS"
