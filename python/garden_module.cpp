@@ -372,7 +372,7 @@ void Export(const Garden& garden, const std::string& path, bool lods, bool compr
                           ".." + FloatText(kMaxWindLoopSeconds) + " seconds");
     }
   }
-  Check(CheckSceneExtension(path));
+  Check(CheckSceneExtension(path, true));
   if (wind) {
     std::string ext = std::filesystem::path(path).extension().string();
     for (char& c : ext) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));

@@ -102,7 +102,8 @@ def test_bad_documents_raise_one_line(text, message):
 @pytest.mark.parametrize("call, message", [
     (lambda g, d: garden.load(str(d / "missing.garden")), "missing.garden"),
     (lambda g, d: garden.Plant("oak"), "oak"),
-    (lambda g, d: garden.export(g, str(d / "out.fbx")), ".fbx"),
+    (lambda g, d: garden.export(g, str(d / "out.fbx")),
+     "out.fbx' must end in .gltf, .glb, .obj, .html or .garden"),
     (lambda g, d: garden.export(g, str(d / "out.obj"), wind=True), "glTF"),
     (lambda g, d: garden.grow(g, plant="no such plant"), "no such plant"),
     (lambda g, d: garden.grow(g, textures=str(d / "nowhere")), "nowhere"),
