@@ -521,6 +521,79 @@ SpeciesParameters Parameters(py::handle value, const std::string& field) {
   return out;
 }
 
+// Replaces method `name` of a bound class by one that hands its positional
+// arguments to `check` first, then calls the method with those `check`
+// gives back.
+template <class Class, class Check>
+void Wrap(Class& cls, const char* name, Check check) {
+  const py::object method = cls.attr(name);
+  const std::string doc = py::str(method.attr("__doc__"));
+  cls.attr(name) = py::cpp_function(
+      [method, check](const py::object& self, const py::args& args, const py::kwargs& kwargs) {
+        return method(self, *check(self, args), **kwargs);
+      },
+      py::name(name), py::is_method(cls), py::doc(doc.c_str()));
+}
+
+// A garden's list as Python indexes and fills it. An index beyond it
+// raises IndexError naming the index and the length ("plants[20]: the
+// garden has 10 plants"), an element of another type TypeError naming
+// where it was going ("plants[10]: expected a Plant, got str"); the rest
+// (slices among it) is pybind11's.
+template <class List>
+void NameIndexes(List& list, const std::string& field, const std::string& owner, const std::string& one,
+                 const std::string& many) {
+  using Vector = typename List::type;
+  using T = typename Vector::value_type;
+  const auto size = [](py::handle self) { return static_cast<py::ssize_t>(self.cast<const Vector&>().size()); };
+  // The element `index` names, or IndexError; `end`: the place after the
+  // last is one too (insert).
+  const auto at = [=](py::handle self, py::handle index, bool end) {
+    const py::ssize_t n = size(self);
+    const py::ssize_t i = PyNumber_AsSsize_t(index.ptr(), nullptr);
+    if (i == -1 && PyErr_Occurred()) throw py::error_already_set();
+    if (i < -n || i > (end ? n : n - 1)) {
+      throw py::index_error(field + "[" + py::str(index).cast<std::string>() + "]: the " + owner + " has " +
+                            std::to_string(n) + " " + (n == 1 ? one : many));
+    }
+    return i < 0 ? i + n : i;
+  };
+  const auto element = [=](py::handle value, py::ssize_t index) {
+    if (!py::isinstance<T>(value)) {
+      WrongType(field + "[" + std::to_string(index) + "]", "a " + TypeName<T>(), value);
+    }
+  };
+  const auto isIndex = [](py::handle index) { return PyIndex_Check(index.ptr()) != 0; };
+  const auto read = [=](const py::object& self, const py::args& args) {
+    if (args.size() == 1 && isIndex(args[0])) at(self, args[0], false);
+    return py::tuple(args);
+  };
+  Wrap(list, "__getitem__", read);
+  Wrap(list, "__delitem__", read);
+  Wrap(list, "__setitem__", [=](const py::object& self, const py::args& args) {
+    if (args.size() == 2 && isIndex(args[0])) element(args[1], at(self, args[0], false));
+    return py::tuple(args);
+  });
+  Wrap(list, "pop", [=](const py::object& self, const py::args& args) {
+    at(self, args.size() == 1 ? py::object(args[0]) : py::int_(-1), false);
+    return py::tuple(args);
+  });
+  Wrap(list, "append", [=](const py::object& self, const py::args& args) {
+    if (args.size() == 1) element(args[0], size(self));
+    return py::tuple(args);
+  });
+  Wrap(list, "insert", [=](const py::object& self, const py::args& args) {
+    if (args.size() == 2) element(args[1], at(self, args[0], true));
+    return py::tuple(args);
+  });
+  Wrap(list, "extend", [=](const py::object& self, const py::args& args) {
+    if (args.size() != 1 || py::isinstance<Vector>(args[0])) return py::tuple(args);
+    const py::list items(args[0]);
+    for (std::size_t i = 0; i < items.size(); ++i) element(items[i], size(self) + static_cast<py::ssize_t>(i));
+    return py::make_tuple(items);
+  });
+}
+
 // One piece of growing work at a time in this process.
 std::mutex& WorkLock() {
   static std::mutex lock;
@@ -1163,7 +1236,8 @@ PYBIND11_MODULE(garden, m) {
 
   // Plain Python lists are taken wherever a garden's list is: in
   // constructors and in assignments (g.plants = [...]).
-  py::bind_vector<std::vector<ScatterKind>>(m, "ScatterKindList");
+  auto scatterKinds = py::bind_vector<std::vector<ScatterKind>>(m, "ScatterKindList");
+  NameIndexes(scatterKinds, "kinds", "scatter", "kind", "kinds");
   py::class_<ScatterKind> scatterKind(m, "ScatterKind", "One kind of a scatter's mix, its share and arguments.");
   scatterKind
       .def(py::init([](const py::object& kind, const py::object& weight, const py::object& quality,
@@ -1269,7 +1343,8 @@ PYBIND11_MODULE(garden, m) {
   Field(seasonColor, "at", &SeasonColor::at, Number, "time of year, 0..1");
   Field(seasonColor, "color", &SeasonColor::color, OrNone(Numbers<3>),
         "the leaves' average colour there (linear RGB 0..1), or None: as painted");
-  py::bind_vector<std::vector<SeasonColor>>(m, "SeasonColorList");
+  auto seasonColors = py::bind_vector<std::vector<SeasonColor>>(m, "SeasonColorList");
+  NameIndexes(seasonColors, "colors", "season", "colour", "colours");
   py::implicitly_convertible<py::iterable, std::vector<SeasonColor>>();
 
   py::class_<LeafSeason> leafSeason(m, "LeafSeason",
@@ -1410,7 +1485,8 @@ PYBIND11_MODULE(garden, m) {
   TypedField(species, "folder", &Species::folder, Text,
              "where its relative image paths start: the folder of the file it was read from; '': the current "
              "folder");
-  py::bind_vector<std::vector<Species>>(m, "SpeciesList");
+  auto speciesList = py::bind_vector<std::vector<Species>>(m, "SpeciesList");
+  NameIndexes(speciesList, "species", "garden", "species", "species");
   py::implicitly_convertible<py::iterable, std::vector<Species>>();
 
   py::class_<SpeciesInclude>(m, "Include", "A .species file a garden includes, as it was read.")
@@ -1424,8 +1500,10 @@ PYBIND11_MODULE(garden, m) {
           },
           "every species it brings, its own includes' among them (copies)");
 
-  py::bind_vector<std::vector<GardenPlant>>(m, "PlantList");
-  py::bind_vector<std::vector<GardenScatter>>(m, "ScatterList");
+  auto plants = py::bind_vector<std::vector<GardenPlant>>(m, "PlantList");
+  NameIndexes(plants, "plants", "garden", "plant", "plants");
+  auto scatters = py::bind_vector<std::vector<GardenScatter>>(m, "ScatterList");
+  NameIndexes(scatters, "scatters", "garden", "scatter", "scatters");
   py::implicitly_convertible<py::iterable, std::vector<ScatterKind>>();
   py::implicitly_convertible<py::iterable, std::vector<GardenPlant>>();
   py::implicitly_convertible<py::iterable, std::vector<GardenScatter>>();

@@ -1,7 +1,7 @@
 """Every field of every class as Python writes it: a bad value refused at
 once with the document reader's one-line message under the field's Python
-name, a value of the wrong type with what was expected; and good values
-kept as given."""
+name, a value of the wrong type with what was expected, an index beyond a
+list with the index and the length; and good values kept as given."""
 import inspect
 
 import numpy as np
@@ -201,6 +201,47 @@ def test_the_tables_cover_every_field():
         for name, member in vars(cls).items():
             if isinstance(member, property) and member.fset is not None:
                 assert (cls, name) in typed, f"{cls.__name__}.{name}"
+
+
+LISTS = [
+    (lambda: garden.demo().plants, garden.Plant("fig"), "plants[{}]: the garden has 10 plants"),
+    (lambda: garden.Garden(scatters=[garden.Scatter()]).scatters, garden.Scatter(),
+     "scatters[{}]: the garden has 1 scatter"),
+    (lambda: garden.Scatter(kinds=[garden.ScatterKind("fig"), garden.ScatterKind("pine")]).kinds,
+     garden.ScatterKind("cane"), "kinds[{}]: the scatter has 2 kinds"),
+    (lambda: garden.Garden().species, garden.Species("shrub", "fig"), "species[{}]: the garden has 0 species"),
+    (lambda: garden.LeafSeason(colors=[garden.SeasonColor(0.5)]).colors, garden.SeasonColor(0.2),
+     "colors[{}]: the season has 1 colour"),
+]
+
+
+@pytest.mark.parametrize("make, element, message", LISTS, ids=[m.split("[")[0] for _, _, m in LISTS])
+def test_lists_name_the_index_and_the_length(make, element, message):
+    items = make()
+    n = len(items)
+    for index in (n, n + 5, -n - 1):
+        for reach in (lambda: items[index], lambda: items.__setitem__(index, element),
+                      lambda: items.__delitem__(index), lambda: items.pop(index)):
+            with pytest.raises(IndexError) as caught:
+                reach()
+            assert str(caught.value) == message.format(index)
+    with pytest.raises(IndexError, match=r"\[{}\]".format(n + 1)):
+        items.insert(n + 1, element)
+    # An element of another type is refused where it was going.
+    field = message.split("[")[0]
+    kind = type(element).__name__
+    for put, at in ((lambda: items.append(3), n), (lambda: items.extend([element, 3]), n + 1),
+                    (lambda: items.insert(0, 3), 0)):
+        with pytest.raises(TypeError) as caught:
+            put()
+        assert str(caught.value) == f"{field}[{at}]: expected a {kind}, got int"
+    assert len(items) == n
+    # Indexes within it and slices are as ever.
+    items.append(element)
+    items[-1] = element
+    assert items[n] == element and list(items[n:]) == [element]
+    del items[-1]
+    assert len(items) == n
 
 
 def test_parameters_written_in_place_are_checked_against_the_kind():
