@@ -300,10 +300,20 @@ std::string Fault(ScatterKind kind, const Garden* garden = nullptr) {
 
 // A scatter's kinds are each checked alone (ScatterKind) and together (at
 // least one, each once, in the garden) by Garden.validate(); so is its
-// having a count or a density when it has neither yet.
+// having a count or a density when it has neither yet. With both, each is
+// checked with the rest before their being both is its fault, so that a
+// scatter going from one to the other still has its fields checked.
 std::string Fault(GardenScatter scatter) {
   scatter.kinds = ScatterProbe().kinds;
   if (!scatter.count && !scatter.density) scatter.count = 0;
+  if (scatter.count && scatter.density) {
+    GardenScatter byCount = scatter, byDensity = scatter;
+    byCount.density.reset();
+    byDensity.count.reset();
+    for (const GardenScatter* alone : {&byCount, &byDensity}) {
+      if (std::string fault = ValidateScatter(Garden{}, *alone, "Scatter"); !fault.empty()) return fault;
+    }
+  }
   return ValidateScatter(Garden{}, scatter, "Scatter");
 }
 

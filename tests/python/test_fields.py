@@ -285,6 +285,8 @@ def test_what_needs_the_garden_waits_for_it():
         garden.Scatter(count=5, density=0.1)
     g.scatters.append(garden.Scatter(kinds=[garden.ScatterKind("grass")], count=5))
     g.scatters[0].density = 0.1
+    with pytest.raises(garden.GardenError, match=r"^Scatter\.spacing: 2000 is above 1000$"):
+        g.scatters[0].spacing = 2000
     with pytest.raises(garden.GardenError, match=r"^scatters\[0\]\.density: a scatter takes a count or a density"):
         g.validate()
     g.scatters[0].count = None
