@@ -255,9 +255,12 @@ void Remember(const Garden& garden) {
 
 // ---- Each class checked alone ----
 //
-// Fault(object) is the validators' first fault of an object of a class
-// standing alone, its paths as Python names them; Probe(object) what is
-// checked of it when a field changes.
+// Faults(object) are the validators' first faults in an object of a class
+// standing alone, its paths as Python names them: one for each of its
+// parts checked apart, where one part can be unsound while a field of
+// another is set (a fault the validators report first would hide the
+// field's). Probe(object) is what is checked of it when a field changes.
+using FaultList = std::vector<std::string>;
 
 // The kind a plant naming a species is checked as, alone: what its levels
 // may be, and that the garden defines the species, are its garden's check.
@@ -270,13 +273,13 @@ std::string Renamed(const std::string& fault, const std::string& from, const std
 }
 
 // A plant alone, or in `garden` (whose species it may name).
-std::string Fault(GardenPlant plant, const Garden* garden = nullptr) {
-  if (garden) return ValidatePlant(*garden, plant, "Plant");
+FaultList Faults(GardenPlant plant, const Garden* garden = nullptr) {
+  if (garden) return {ValidatePlant(*garden, plant, "Plant")};
   if (NamesSpecies(plant.kind)) {
     plant.kind = StandIn().name;
     plant.levels = StandIn().levels;
   }
-  return ValidatePlant(Garden{}, plant, "Plant");
+  return {ValidatePlant(Garden{}, plant, "Plant")};
 }
 
 // A sound scatter of one kind and no plants, to check a part of one in.
@@ -287,7 +290,7 @@ GardenScatter ScatterProbe() {
   return probe;
 }
 
-std::string Fault(ScatterKind kind, const Garden* garden = nullptr) {
+FaultList Faults(ScatterKind kind, const Garden* garden = nullptr) {
   if (!garden && NamesSpecies(kind.kind)) {
     kind.kind = StandIn().name;
     kind.levels = StandIn().levels;
@@ -295,54 +298,60 @@ std::string Fault(ScatterKind kind, const Garden* garden = nullptr) {
   GardenScatter probe = ScatterProbe();
   probe.kinds = {kind};
   const Garden alone;
-  return Renamed(ValidateScatter(garden ? *garden : alone, probe, "Scatter"), "Scatter.kinds[0]", "ScatterKind");
+  return {Renamed(ValidateScatter(garden ? *garden : alone, probe, "Scatter"), "Scatter.kinds[0]", "ScatterKind")};
 }
 
 // A scatter's kinds are each checked alone (ScatterKind) and together (at
 // least one, each once, in the garden) by Garden.validate(); so is its
-// having a count or a density when it has neither yet. With both, each is
-// checked with the rest before their being both is its fault, so that a
-// scatter going from one to the other still has its fields checked.
-std::string Fault(GardenScatter scatter) {
+// having a count or a density when it has neither yet. A scatter going
+// from one to the other holds both for a while: it is checked with each
+// alone, then with both.
+FaultList Faults(GardenScatter scatter) {
   scatter.kinds = ScatterProbe().kinds;
   if (!scatter.count && !scatter.density) scatter.count = 0;
+  FaultList faults;
   if (scatter.count && scatter.density) {
     GardenScatter byCount = scatter, byDensity = scatter;
     byCount.density.reset();
     byDensity.count.reset();
-    for (const GardenScatter* alone : {&byCount, &byDensity}) {
-      if (std::string fault = ValidateScatter(Garden{}, *alone, "Scatter"); !fault.empty()) return fault;
-    }
+    faults = {ValidateScatter(Garden{}, byCount, "Scatter"), ValidateScatter(Garden{}, byDensity, "Scatter")};
   }
-  return ValidateScatter(Garden{}, scatter, "Scatter");
+  faults.push_back(ValidateScatter(Garden{}, scatter, "Scatter"));
+  return faults;
 }
 
-std::string AreaFault(ScatterArea area, const std::string& as) {
+FaultList AreaFaults(ScatterArea area, const std::string& as) {
   GardenScatter probe = ScatterProbe();
   probe.area = std::move(area);
-  return Renamed(ValidateScatter(Garden{}, probe, "Scatter"), "Scatter.area", as);
+  return {Renamed(ValidateScatter(Garden{}, probe, "Scatter"), "Scatter.area", as)};
 }
 
-std::string Fault(const ScatterRectangle& rectangle) { return AreaFault(rectangle, "Rectangle"); }
-std::string Fault(const ScatterPolygon& polygon) { return AreaFault(polygon, "Polygon"); }
+FaultList Faults(const ScatterRectangle& rectangle) { return AreaFaults(rectangle, "Rectangle"); }
+FaultList Faults(const ScatterPolygon& polygon) { return AreaFaults(polygon, "Polygon"); }
 
-std::string Fault(const GardenWind& wind) {
-  return Renamed(ValidateWind(wind, "Wind"), "Wind.gustFrequency", "Wind.gusts");
+FaultList Faults(const GardenWind& wind) {
+  return {Renamed(ValidateWind(wind, "Wind"), "Wind.gustFrequency", "Wind.gusts")};
 }
 
-std::string Fault(const GardenGround& ground) {
+FaultList Faults(const GardenGround& ground) {
   Garden probe;
   probe.ground = ground;
-  return Renamed(ValidateGarden(probe), "ground", "Ground");
+  return {Renamed(ValidateGarden(probe), "ground", "Ground")};
 }
 
-std::string Fault(const SeasonColor& color) {
+FaultList Faults(const SeasonColor& color) {
   LeafSeason probe;
   probe.colors = {color};
-  return Renamed(ValidateLeafSeason(probe, "LeafSeason"), "LeafSeason.colors[0]", "SeasonColor");
+  return {Renamed(ValidateLeafSeason(probe, "LeafSeason"), "LeafSeason.colors[0]", "SeasonColor")};
 }
 
-std::string Fault(const LeafSeason& season) { return ValidateLeafSeason(season, "LeafSeason"); }
+// Its colours, changed in place, may be out of order: its spans are
+// checked without them too.
+FaultList Faults(const LeafSeason& season) {
+  LeafSeason spans = season;
+  spans.colors.clear();
+  return {ValidateLeafSeason(season, "LeafSeason"), ValidateLeafSeason(spans, "LeafSeason")};
+}
 
 std::string ParameterField(const std::string& field, const std::string& path) {
   return field + "[\"" + path + "\"]";
@@ -351,29 +360,29 @@ std::string ParameterField(const std::string& field, const std::string& path) {
 // A species alone: checked against its base's tables when it derives from
 // a kind. Deriving from another species, it is checked as if from a
 // stand-in kind, without its levels and parameters: those need the kind
-// its derivation ends in, which its garden says.
-std::string Fault(Species species) {
+// its derivation ends in, which its garden says. Its parameters are
+// checked apart from its other fields (levels left from another base
+// would hide them), and so told from a field a parameter's path could
+// look like.
+FaultList Faults(Species species) {
   const PlantKind* kind = FindPlantKind(species.base);
   if (!kind) {
     kind = &StandIn();
     species.levels.reset();
     species.parameters.clear();
   }
-  // Its parameters apart, so that a fault among them is told from one of
-  // the fields a parameter's path could look like.
   Species parameters;
   parameters.name = "parameters";
   parameters.parameters = std::exchange(species.parameters, {});
-  if (std::string fault = ValidateSpecies(species, *kind, "Species"); !fault.empty()) {
-    // Its name's faults are the species' path's own; its images are
-    // `images.` in documents.
-    return Renamed(Renamed(fault, "Species:", "Species.name:"), "Species.images.", "Species.");
-  }
+  // Its name's faults are the species' path's own; its images are
+  // `images.` in documents.
+  const std::string fields = Renamed(Renamed(ValidateSpecies(species, *kind, "Species"), "Species:", "Species.name:"),
+                                     "Species.images.", "Species.");
   std::string fault = ValidateSpecies(parameters, *kind, "Species.parameters");
   for (const auto& [path, value] : parameters.parameters) {
     fault = Renamed(fault, "Species.parameters." + path + ":", ParameterField("Species.parameters", path) + ":");
   }
-  return fault;
+  return {fields, fault};
 }
 
 // A garden's own fields: its lists' elements are each checked alone, and
@@ -388,9 +397,9 @@ Garden Probe(const Garden& garden) {
   return probe;
 }
 
-std::string Fault(const Garden& probe) {
+FaultList Faults(const Garden& probe) {
   const std::string fault = ValidateGarden(probe);
-  return fault.empty() ? fault : "Garden." + fault;
+  return {fault.empty() ? fault : "Garden." + fault};
 }
 
 template <class T>
@@ -398,12 +407,15 @@ T Probe(const T& object) {
   return object;
 }
 
-// Raises GardenError with `fault` when it is about `field` ("Plant.quality",
-// or "Plant" for the whole object). A fault elsewhere is not the field's.
-void Refuse(const std::string& fault, const std::string& field) {
-  if (fault.rfind(field, 0) != 0) return;
-  const char next = fault.size() > field.size() ? fault[field.size()] : ':';
-  if (next == ':' || next == '.' || next == '[') throw GardenFailure(fault);
+// Raises GardenError with the first of `faults` about `field`
+// ("Plant.quality", or "Plant" for the whole object). A fault elsewhere is
+// not the field's.
+void Refuse(const FaultList& faults, const std::string& field) {
+  for (const std::string& fault : faults) {
+    if (fault.rfind(field, 0) != 0) continue;
+    const char next = fault.size() > field.size() ? fault[field.size()] : ':';
+    if (next == ':' || next == '.' || next == '[') throw GardenFailure(fault);
+  }
 }
 
 // ---- Setters ----
@@ -428,7 +440,7 @@ void SetField(T& object, const std::string& name, py::handle value) {
 // between its fields among them (a rectangle's corners, a season's spans).
 template <class T>
 T Sound(T object) {
-  Refuse(Fault(Probe(object)), TypeName<T>());
+  Refuse(Faults(Probe(object)), TypeName<T>());
   return object;
 }
 
@@ -448,7 +460,7 @@ auto Checked(D T::*member, Convert convert) {
     D converted = convert(value, field);
     T probe = Probe(object);
     probe.*member = converted;
-    Refuse(Fault(probe), field);
+    Refuse(Faults(probe), field);
     object.*member = std::move(converted);
   };
 }
@@ -492,7 +504,7 @@ auto CountOrDensity(D GardenScatter::*member, Other GardenScatter::*other, Conve
     GardenScatter probe = scatter;
     probe.*member = converted;
     if (converted) probe.*other = std::nullopt;
-    Refuse(Fault(probe), field);
+    Refuse(Faults(probe), field);
     scatter.*member = converted;
   };
 }
@@ -700,7 +712,7 @@ GardenPlant MakePlant(const py::object& kind, const py::object& position, const 
   named.kind = Text(kind, "Plant.kind");
   // A name refused as the setter refuses it; a species', without its
   // garden, for want of its defaults.
-  Refuse(Fault(named, garden), "Plant.kind");
+  Refuse(Faults(named, garden), "Plant.kind");
   Resolved(named.kind, garden, "Plant.kind");
   GardenPlant plant = *(garden ? NewPlant(*garden, named.kind) : NewPlant(named.kind));
   SetField(plant, "position", position);
@@ -710,7 +722,7 @@ GardenPlant MakePlant(const py::object& kind, const py::object& position, const 
   if (!quality.is_none()) SetField(plant, "quality", quality);
   if (!levels.is_none()) SetField(plant, "levels", levels);
   SetField(plant, "seed", seed);
-  Refuse(Fault(plant, garden), "Plant");
+  Refuse(Faults(plant, garden), "Plant");
   return plant;
 }
 
@@ -1254,14 +1266,14 @@ PYBIND11_MODULE(garden, m) {
                        const py::object& levels, const py::object& scale, const Garden* garden) {
              ScatterKind named;
              named.kind = Text(kind, "ScatterKind.kind");
-             Refuse(Fault(named, garden), "ScatterKind.kind");
+             Refuse(Faults(named, garden), "ScatterKind.kind");
              Resolved(named.kind, garden, "ScatterKind.kind");
              ScatterKind k = *(garden ? NewScatterKind(*garden, named.kind) : NewScatterKind(named.kind));
              SetField(k, "weight", weight);
              if (!quality.is_none()) SetField(k, "quality", quality);
              if (!levels.is_none()) SetField(k, "levels", levels);
              SetField(k, "scale", scale);
-             Refuse(Fault(k, garden), "ScatterKind");
+             Refuse(Faults(k, garden), "ScatterKind");
              return k;
            }),
            py::arg("kind"), py::arg("weight") = 1.0f, py::kw_only(), py::arg("quality") = py::none(),
@@ -1411,7 +1423,7 @@ PYBIND11_MODULE(garden, m) {
              const float number = Number(value, field);
              Species probe = *map.species;
              probe.parameters[path] = number;
-             Refuse(Fault(probe), field);
+             Refuse(Faults(probe), field);
              map.map()[path] = number;
            })
       .def("__delitem__",

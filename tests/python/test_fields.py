@@ -285,12 +285,31 @@ def test_what_needs_the_garden_waits_for_it():
         garden.Scatter(count=5, density=0.1)
     g.scatters.append(garden.Scatter(kinds=[garden.ScatterKind("grass")], count=5))
     g.scatters[0].density = 0.1
-    with pytest.raises(garden.GardenError, match=r"^Scatter\.spacing: 2000 is above 1000$"):
-        g.scatters[0].spacing = 2000
     with pytest.raises(garden.GardenError, match=r"^scatters\[0\]\.density: a scatter takes a count or a density"):
         g.validate()
     g.scatters[0].count = None
     g.validate()
+
+
+def test_an_unsound_part_hides_no_fields_check():
+    # Parts the setters leave unsound for the garden's check, while
+    # another field is set: the validators report them first, and the
+    # field's own fault is still refused.
+    scatter = garden.Scatter(count=5)
+    scatter.density = 0.1  # on its way from a count to a density
+    season = garden.LeafSeason(colors=[garden.SeasonColor(0.5)])
+    season.colors.append(garden.SeasonColor(0.2))  # out of order, in place
+    shrub = garden.Species("shrub", "fig", levels=5)
+    shrub.kind = "grass"  # whose plants have no levels
+    for change, message in (
+            (lambda: setattr(scatter, "spacing", 2000), "Scatter.spacing: 2000 is above 1000"),
+            (lambda: setattr(scatter, "count", -1), "Scatter.count: -1 is below 0"),
+            (lambda: setattr(season, "fall", (0.6, 1.5)), "LeafSeason.fall[1]: 1.5 is above 1"),
+            (lambda: shrub.parameters.__setitem__("tufts.height", 9),
+             'Species.parameters["tufts.height"]: 9 is above 4')):
+        with pytest.raises(garden.GardenError) as caught:
+            change()
+        assert str(caught.value) == message
 
 
 def test_good_values_are_kept_as_given():
