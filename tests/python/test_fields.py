@@ -225,8 +225,9 @@ def test_lists_name_the_index_and_the_length(make, element, message):
             with pytest.raises(IndexError) as caught:
                 reach()
             assert str(caught.value) == message.format(index)
-    with pytest.raises(IndexError, match=r"\[{}\]".format(n + 1)):
+    with pytest.raises(IndexError) as caught:
         items.insert(n + 1, element)
+    assert str(caught.value) == message.format(n + 1)
     # An element of another type is refused where it was going.
     field = message.split("[")[0]
     kind = type(element).__name__
@@ -329,8 +330,9 @@ def test_good_values_are_kept_as_given():
     season = garden.LeafSeason(False, [garden.SeasonColor(0, (1, 0, 0)), garden.SeasonColor(1)], (0, 0.1), (0.1, 1))
     shrub = garden.Species("shrub", "fig", description="ü", quality=64, levels=7,
                            parameters={"branches.tilt": 90, "branches.count": np.int64(2)}, season=season)
-    g = garden.Garden("Ünïcode", seed=2**31 - 1, plants=[plant, garden.Plant("shrub", garden=garden.Garden(
-                          species=[shrub]))], scatters=[scatter], wind=garden.Wind(-360, 2, 5, 1),
-                      ground=garden.Ground(10000, 1000), lod=2, species=[shrub], season="winter")
+    planted = garden.Plant("shrub", garden=garden.Garden(species=[shrub]))
+    g = garden.Garden("Ünïcode", seed=2**31 - 1, plants=[plant, planted], scatters=[scatter],
+                      wind=garden.Wind(-360, 2, 5, 1), ground=garden.Ground(10000, 1000), lod=2, species=[shrub],
+                      season="winter")
     assert g.season == 0.875 and shrub.parameters == {"branches.tilt": 90, "branches.count": 2}
     assert garden.loads(garden.dumps(g)) == g
