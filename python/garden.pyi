@@ -5,7 +5,9 @@ Every function that grows plants releases the interpreter lock while it
 works; calls into the module are made one at a time (the growing code
 keeps one GL capture per process), so batch work uses processes
 (examples/variants.py). Errors raise GardenError with the tools' one-line
-messages.
+messages, a field's as Python names it ("Plant.quality: -5 is below 1"),
+as soon as it is set; a value of the wrong type raises TypeError
+(docs/PYTHON.md, Errors).
 """
 from typing import Mapping, MutableMapping, Optional, Sequence, Union
 
@@ -15,7 +17,8 @@ import numpy.typing as npt
 __version__: str
 
 class GardenError(ValueError):
-    """A bad document, value, path or file: the one-line message the tools print."""
+    """A bad document, value, path or file: the one-line message the tools print, a field's
+    under its Python name ("Wind.strength: 5 is above 2")."""
 
 class Ground:
     size: float    # edge of the textured square the plants stand on; 0: none
@@ -37,7 +40,9 @@ class LeafSeason:
                  leafout: Sequence[float] = (0, 0), fall: Sequence[float] = (0.6, 0.75)) -> None: ...
 
 class ParameterMap(MutableMapping[str, float]):
-    """A species' shape parameters by path ("branches.tilt"); equal to a dict of the same items."""
+    """A species' shape parameters by path ("branches.tilt"), changed in place; each value written is
+    checked against the table of the kind the species derives from, when it derives from a kind
+    (one deriving from a species is checked in its garden). Equal to a dict of the same items."""
     def __init__(self, values: Mapping[str, float] = ...) -> None: ...
 
 class Species:
@@ -62,13 +67,15 @@ class Include:
     species: tuple[Species, ...]     # its species and those of the files it includes (copies)
 
 class Plant:
-    kind: str                              # one of kinds(), or a species of the garden
+    kind: str                              # one of kinds(), or a species of the garden (a name no kind
+                                           # nor species made or read has is refused at once)
     name: str                              # "" : reports call it "<kind> <index>"
     position: tuple[float, float, float]   # where its foot stands (assign a whole tuple)
     rotation: float                        # degrees about the vertical axis
     scale: float
     quality: int                           # the generator's quality argument
-    levels: int                            # its recursion levels; -1 for a kind without
+    levels: int                            # its recursion levels; -1 for a kind without (a species'
+                                           # plant's are checked in its garden)
     seed: Optional[int]                    # its own seed, or None: the garden's sequence
     def __init__(self, kind: str, position: Sequence[float] = (0, 0, 0), *, name: str = "",
                  rotation: float = 0, scale: float = 1, quality: Optional[int] = None,
@@ -140,7 +147,8 @@ class Garden:
                  ground: Optional[Ground] = None, lod: int = 0, species: Sequence[Species] = (),
                  season: Union[float, str, None] = None) -> None: ...
     def validate(self) -> None:
-        """Raises GardenError naming the first field at fault."""
+        """Raises GardenError naming the first field at fault: among them what the fields' own checks
+        leave to the garden (a plant's species, a scatter's mix, a species' derivation)."""
     def copy(self) -> "Garden": ...
     def __eq__(self, other: object) -> bool: ...
 

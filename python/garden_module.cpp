@@ -2,11 +2,11 @@
 // the tools' work (grow to meshes, export, snapshot, report) as functions,
 // each a thin call into the libraries the tools are built from.
 //
-// Lists in a garden (plants, scatters, a scatter's kinds, species, a
-// species' parameters and season colours) are bound as opaque containers,
-// so that `g.plants[0].seed = 3`, `g.plants.append(...)` and
-// `g.species[0].parameters["branches.tilt"] = 45` change the garden itself
-// rather than a copy. Work that grows plants releases the interpreter lock;
+// Lists in a garden (plants, scatters, a scatter's kinds, species and
+// season colours) are bound as opaque containers, and a species'
+// parameters as a view of its map, so that `g.plants[0].seed = 3`,
+// `g.plants.append(...)` and `g.species[0].parameters["branches.tilt"] =
+// 45` change the garden itself rather than a copy. Work that grows plants releases the interpreter lock;
 // the growing code keeps one GL capture and one desktop layer per process,
 // so such calls are made one at a time.
 #include <pybind11/numpy.h>
@@ -21,11 +21,17 @@
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
+#include <limits>
+#include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
+#include <set>
 #include <stdexcept>
 #include <string>
 #include <system_error>
+#include <utility>
 #include <vector>
 
 #include "garden/garden.h"
@@ -49,7 +55,6 @@ PYBIND11_MAKE_OPAQUE(std::vector<GardenScatter>)
 PYBIND11_MAKE_OPAQUE(std::vector<ScatterKind>)
 PYBIND11_MAKE_OPAQUE(std::vector<Species>)
 PYBIND11_MAKE_OPAQUE(std::vector<SeasonColor>)
-PYBIND11_MAKE_OPAQUE(SpeciesParameters)
 
 namespace py = pybind11;
 
@@ -62,6 +67,553 @@ struct GardenFailure : std::runtime_error {
 
 void Check(const std::string& error) {
   if (!error.empty()) throw GardenFailure(error);
+}
+
+// ---- Fields from Python ----
+//
+// Every field of every class is written through one setter, shared by its
+// property and its class's constructor (SetField). The setter converts the
+// Python value, naming the field as Python sees it ("Plant.quality"), then
+// checks the object with the field changed by the validators the document
+// readers use, and refuses the value when they find that field at fault. A
+// value of the wrong type raises TypeError ("Plant.kind: expected a
+// string, got int"); one the field cannot hold or the validators refuse,
+// GardenError ("Plant.quality: -5 is below 1"). Faults elsewhere in the
+// object, and what needs the garden (a plant's species, a scatter's kinds
+// together), are Garden.validate()'s, grow's and save's to report.
+
+// What a value of the wrong type is, for messages: by its type's name
+// (str), or where a number was expected, a number as itself (3.5).
+std::string Got(py::handle value, bool numeric = false) {
+  if (numeric && (PyLong_Check(value.ptr()) || PyFloat_Check(value.ptr()))) {
+    return py::repr(value).cast<std::string>();
+  }
+  return py::type::handle_of(value).attr("__name__").cast<std::string>();
+}
+
+[[noreturn]] void WrongType(const std::string& field, const std::string& expected, py::handle value,
+                            bool numeric = false) {
+  throw py::type_error(field + ": expected " + expected + ", got " + Got(value, numeric));
+}
+
+// The name a bound class goes by in Python: "Plant".
+template <class T>
+std::string TypeName() {
+  return py::type::of<T>().attr("__name__").template cast<std::string>();
+}
+
+std::string Element(const std::string& field, std::size_t index) { return field + "[" + std::to_string(index) + "]"; }
+
+std::string Text(py::handle value, const std::string& field) {
+  if (!PyUnicode_Check(value.ptr())) WrongType(field, "a string", value);
+  Py_ssize_t size = 0;
+  const char* utf8 = PyUnicode_AsUTF8AndSize(value.ptr(), &size);
+  if (utf8 == nullptr) {
+    PyErr_Clear();
+    throw GardenFailure(field + ": is not UTF-8");
+  }
+  return std::string(utf8, static_cast<std::size_t>(size));
+}
+
+// An int (or numpy's), not a bool, within int32.
+std::int32_t Whole(py::handle value, const std::string& field) {
+  if (PyBool_Check(value.ptr()) || !PyIndex_Check(value.ptr())) WrongType(field, "a whole number", value, true);
+  const auto whole = py::reinterpret_steal<py::object>(PyNumber_Index(value.ptr()));
+  if (!whole) throw py::error_already_set();
+  int overflow = 0;
+  const long long n = PyLong_AsLongLongAndOverflow(whole.ptr(), &overflow);
+  using Limits = std::numeric_limits<std::int32_t>;
+  if (overflow != 0 || n < Limits::min() || n > Limits::max()) {
+    throw GardenFailure(field + ": expected a whole number from " + std::to_string(Limits::min()) + " to " +
+                        std::to_string(Limits::max()) + ", got " + py::repr(whole).cast<std::string>());
+  }
+  return static_cast<std::int32_t>(n);
+}
+
+// Whether a float field takes `value`: an int, a float or what Python
+// turns into one (numpy's), not a bool or a string.
+bool IsNumber(py::handle value) {
+  PyObject* v = value.ptr();
+  if (PyBool_Check(v) || PyUnicode_Check(v) || PyBytes_Check(v) || PyComplex_Check(v)) return false;
+  const PyNumberMethods* number = Py_TYPE(v)->tp_as_number;
+  return PyFloat_Check(v) || PyIndex_Check(v) || (number != nullptr && number->nb_float != nullptr);
+}
+
+// A number as the nearest float; one beyond a float's range is refused,
+// and the validators say whether a non-finite one suits the field.
+float Number(py::handle value, const std::string& field) {
+  if (!IsNumber(value)) WrongType(field, "a number", value, true);
+  const double d = PyFloat_AsDouble(value.ptr());
+  bool overflow = false;
+  if (d == -1.0 && PyErr_Occurred()) {
+    overflow = PyErr_ExceptionMatches(PyExc_OverflowError);
+    PyErr_Clear();
+    if (!overflow) WrongType(field, "a number", value, true);
+  }
+  constexpr float kMax = std::numeric_limits<float>::max();
+  if (overflow || (std::isfinite(d) && std::fabs(d) > kMax)) {
+    throw GardenFailure(field + ": expected a number from " + FloatText(-kMax) + " to " + FloatText(kMax) + ", got " +
+                        Got(value, true));
+  }
+  return static_cast<float>(d);
+}
+
+bool Truth(py::handle value, const std::string& field) {
+  if (!PyBool_Check(value.ptr())) WrongType(field, "True or False", value);
+  return value.ptr() == Py_True;
+}
+
+// N numbers from a tuple, a list or an array.
+template <std::size_t N>
+std::array<float, N> Numbers(py::handle value, const std::string& field) {
+  const std::string expected = std::to_string(N) + " numbers";
+  PyObject* v = value.ptr();
+  if (PyUnicode_Check(v) || PyBytes_Check(v) || !PySequence_Check(v)) WrongType(field, expected, value);
+  const auto items = py::reinterpret_borrow<py::sequence>(value);
+  if (items.size() != N) {
+    throw py::type_error(field + ": expected " + expected + ", got " + std::to_string(items.size()) + " values");
+  }
+  std::array<float, N> out{};
+  for (std::size_t i = 0; i < N; ++i) out[i] = Number(items[i], Element(field, i));
+  return out;
+}
+
+// A polygon's corners: (x, z) pairs.
+std::vector<std::array<float, 2>> Points(py::handle value, const std::string& field) {
+  if (PyUnicode_Check(value.ptr()) || !py::isinstance<py::iterable>(value)) {
+    WrongType(field, "a list of (x, z) points", value);
+  }
+  std::vector<std::array<float, 2>> out;
+  for (py::handle point : value) out.push_back(Numbers<2>(point, Element(field, out.size())));
+  return out;
+}
+
+template <class T>
+T Object(py::handle value, const std::string& field) {
+  if (!py::isinstance<T>(value)) WrongType(field, "a " + TypeName<T>(), value);
+  return value.cast<T>();
+}
+
+// A list of objects from any iterable of them (a garden's list among them).
+template <class T>
+std::vector<T> Objects(py::handle value, const std::string& field) {
+  if (PyUnicode_Check(value.ptr()) || !py::isinstance<py::iterable>(value)) {
+    WrongType(field, "a list of " + TypeName<T>() + " objects", value);
+  }
+  std::vector<T> out;
+  for (py::handle item : value) out.push_back(Object<T>(item, Element(field, out.size())));
+  return out;
+}
+
+ScatterArea Area(py::handle value, const std::string& field) {
+  if (py::isinstance<ScatterRectangle>(value)) return value.cast<ScatterRectangle>();
+  if (py::isinstance<ScatterPolygon>(value)) return value.cast<ScatterPolygon>();
+  WrongType(field, "a Rectangle or a Polygon", value);
+}
+
+// The time of year: None, a number, or a season's name.
+std::optional<float> TimeOfYear(py::handle value, const std::string& field) {
+  if (value.is_none()) return std::nullopt;
+  if (PyUnicode_Check(value.ptr())) {
+    const std::string name = Text(value, field);
+    if (const std::optional<float> at = SeasonByName(name)) return at;
+    throw GardenFailure(field + ": '" + name + "' is not a season (spring, summer, autumn, winter or 0..1)");
+  }
+  if (!IsNumber(value)) WrongType(field, "a number, a season's name or None", value, true);
+  return Number(value, field);
+}
+
+// `convert` for a field that may be None: its value, or nothing.
+template <class Convert>
+auto OrNone(Convert convert) {
+  return [convert](py::handle value, const std::string& field) {
+    using Value = decltype(convert(value, field));
+    if (value.is_none()) return std::optional<Value>();
+    try {
+      return std::optional<Value>(convert(value, field));
+    } catch (const py::type_error& e) {
+      // What the field itself expected: None would have done too.
+      std::string message = e.what();
+      if (message.rfind(field + ": expected ", 0) == 0) message.insert(message.find(", got "), " or None");
+      throw py::type_error(message);
+    }
+  };
+}
+
+// The names of the species made or read in this process. A plant may name
+// one its garden does not define yet (that it does is Garden.validate()'s
+// check), but a name that is neither a kind nor any species' is refused
+// at once.
+std::set<std::string>& SpeciesNames() {
+  static std::set<std::string> names;
+  return names;
+}
+
+void Remember(const Garden& garden) {
+  for (const Species* s : GardenSpecies(garden)) SpeciesNames().insert(s->name);
+}
+
+// ---- Each class checked alone ----
+//
+// Faults(object) are the validators' first faults in an object of a class
+// standing alone, its paths as Python names them: one for each of its
+// parts checked apart, where one part can be unsound while a field of
+// another is set (a fault the validators report first would hide the
+// field's). Probe(object) is what is checked of it when a field changes.
+using FaultList = std::vector<std::string>;
+
+// The kind a plant naming a species is checked as, alone: what its levels
+// may be, and that the garden defines the species, are its garden's check.
+const PlantKind& StandIn() { return PlantKinds().front(); }
+
+bool NamesSpecies(const std::string& name) { return !FindPlantKind(name) && SpeciesNames().count(name) != 0; }
+
+std::string Renamed(const std::string& fault, const std::string& from, const std::string& to) {
+  return fault.rfind(from, 0) == 0 ? to + fault.substr(from.size()) : fault;
+}
+
+// A plant alone, or in `garden` (whose species it may name).
+FaultList Faults(GardenPlant plant, const Garden* garden = nullptr) {
+  if (garden) return {ValidatePlant(*garden, plant, "Plant")};
+  if (NamesSpecies(plant.kind)) {
+    plant.kind = StandIn().name;
+    plant.levels = StandIn().levels;
+  }
+  return {ValidatePlant(Garden{}, plant, "Plant")};
+}
+
+// A sound scatter of one kind and no plants, to check a part of one in.
+GardenScatter ScatterProbe() {
+  GardenScatter probe;
+  probe.kinds = {*NewScatterKind(StandIn().name)};
+  probe.count = 0;
+  return probe;
+}
+
+FaultList Faults(ScatterKind kind, const Garden* garden = nullptr) {
+  if (!garden && NamesSpecies(kind.kind)) {
+    kind.kind = StandIn().name;
+    kind.levels = StandIn().levels;
+  }
+  GardenScatter probe = ScatterProbe();
+  probe.kinds = {kind};
+  const Garden alone;
+  return {Renamed(ValidateScatter(garden ? *garden : alone, probe, "Scatter"), "Scatter.kinds[0]", "ScatterKind")};
+}
+
+// A scatter's kinds are each checked alone (ScatterKind) and together (at
+// least one, each once, in the garden) by Garden.validate(); so is its
+// having a count or a density when it has neither yet. A scatter going
+// from one to the other holds both for a while: it is checked with each
+// alone, then with both.
+FaultList Faults(GardenScatter scatter) {
+  scatter.kinds = ScatterProbe().kinds;
+  if (!scatter.count && !scatter.density) scatter.count = 0;
+  FaultList faults;
+  if (scatter.count && scatter.density) {
+    GardenScatter byCount = scatter, byDensity = scatter;
+    byCount.density.reset();
+    byDensity.count.reset();
+    faults = {ValidateScatter(Garden{}, byCount, "Scatter"), ValidateScatter(Garden{}, byDensity, "Scatter")};
+  }
+  faults.push_back(ValidateScatter(Garden{}, scatter, "Scatter"));
+  return faults;
+}
+
+FaultList AreaFaults(ScatterArea area, const std::string& as) {
+  GardenScatter probe = ScatterProbe();
+  probe.area = std::move(area);
+  return {Renamed(ValidateScatter(Garden{}, probe, "Scatter"), "Scatter.area", as)};
+}
+
+FaultList Faults(const ScatterRectangle& rectangle) { return AreaFaults(rectangle, "Rectangle"); }
+FaultList Faults(const ScatterPolygon& polygon) { return AreaFaults(polygon, "Polygon"); }
+
+FaultList Faults(const GardenWind& wind) {
+  return {Renamed(ValidateWind(wind, "Wind"), "Wind.gustFrequency", "Wind.gusts")};
+}
+
+FaultList Faults(const GardenGround& ground) {
+  Garden probe;
+  probe.ground = ground;
+  return {Renamed(ValidateGarden(probe), "ground", "Ground")};
+}
+
+FaultList Faults(const SeasonColor& color) {
+  LeafSeason probe;
+  probe.colors = {color};
+  return {Renamed(ValidateLeafSeason(probe, "LeafSeason"), "LeafSeason.colors[0]", "SeasonColor")};
+}
+
+// Its colours, changed in place, may be out of order: its spans are
+// checked without them too.
+FaultList Faults(const LeafSeason& season) {
+  LeafSeason spans = season;
+  spans.colors.clear();
+  return {ValidateLeafSeason(season, "LeafSeason"), ValidateLeafSeason(spans, "LeafSeason")};
+}
+
+std::string ParameterField(const std::string& field, const std::string& path) {
+  return field + "[\"" + path + "\"]";
+}
+
+// A species alone: checked against its base's tables when it derives from
+// a kind. Deriving from another species, it is checked as if from a
+// stand-in kind, without its levels and parameters: those need the kind
+// its derivation ends in, which its garden says. Its parameters are
+// checked apart from its other fields (levels left from another base
+// would hide them), and so told from a field a parameter's path could
+// look like.
+FaultList Faults(Species species) {
+  const PlantKind* kind = FindPlantKind(species.base);
+  if (!kind) {
+    kind = &StandIn();
+    species.levels.reset();
+    species.parameters.clear();
+  }
+  Species parameters;
+  parameters.name = "parameters";
+  parameters.parameters = std::exchange(species.parameters, {});
+  // Its name's faults are the species' path's own; its images are
+  // `images.` in documents.
+  const std::string fields = Renamed(Renamed(ValidateSpecies(species, *kind, "Species"), "Species:", "Species.name:"),
+                                     "Species.images.", "Species.");
+  std::string fault = ValidateSpecies(parameters, *kind, "Species.parameters");
+  for (const auto& [path, value] : parameters.parameters) {
+    fault = Renamed(fault, "Species.parameters." + path + ":", ParameterField("Species.parameters", path) + ":");
+  }
+  return {fields, fault};
+}
+
+// A garden's own fields: its lists' elements are each checked alone, and
+// the whole by Garden.validate().
+Garden Probe(const Garden& garden) {
+  Garden probe;
+  probe.title = garden.title;
+  probe.lod = garden.lod;
+  probe.season = garden.season;
+  probe.ground = garden.ground;
+  probe.wind = garden.wind;
+  return probe;
+}
+
+FaultList Faults(const Garden& probe) {
+  const std::string fault = ValidateGarden(probe);
+  return {fault.empty() ? fault : "Garden." + fault};
+}
+
+template <class T>
+T Probe(const T& object) {
+  return object;
+}
+
+// Raises GardenError with the first of `faults` about `field`
+// ("Plant.quality", or "Plant" for the whole object). A fault elsewhere is
+// not the field's.
+void Refuse(const FaultList& faults, const std::string& field) {
+  for (const std::string& fault : faults) {
+    if (fault.rfind(field, 0) != 0) continue;
+    const char next = fault.size() > field.size() ? fault[field.size()] : ':';
+    if (next == ':' || next == '.' || next == '[') throw GardenFailure(fault);
+  }
+}
+
+// ---- Setters ----
+
+template <class T>
+using Setter = std::function<void(T&, py::handle)>;
+
+// Each class's setters by field name, for its constructor.
+template <class T>
+std::map<std::string, Setter<T>>& Setters() {
+  static std::map<std::string, Setter<T>> setters;
+  return setters;
+}
+
+// Writes a constructor's argument as the field's setter does.
+template <class T>
+void SetField(T& object, const std::string& name, py::handle value) {
+  Setters<T>().at(name)(object, value);
+}
+
+// An object a constructor made: a fault anywhere in it is refused, those
+// between its fields among them (a rectangle's corners, a season's spans).
+template <class T>
+T Sound(T object) {
+  Refuse(Faults(Probe(object)), TypeName<T>());
+  return object;
+}
+
+// A field with nothing to check alone (a seed; a garden's lists, whose
+// elements are checked as they are made).
+template <class T, class D, class Convert>
+auto Typed(D T::*member, Convert convert) {
+  return [member, convert](T& object, py::handle value, const std::string& field) {
+    object.*member = convert(value, field);
+  };
+}
+
+// A field changed only when the object with it changed has no fault in it.
+template <class T, class D, class Convert>
+auto Checked(D T::*member, Convert convert) {
+  return [member, convert](T& object, py::handle value, const std::string& field) {
+    D converted = convert(value, field);
+    T probe = Probe(object);
+    probe.*member = converted;
+    Refuse(Faults(probe), field);
+    object.*member = std::move(converted);
+  };
+}
+
+// Binds field `name`, read with `get` and written through `set(object,
+// value, "Class.name")`.
+template <class T, class Get, class Set>
+void Property(py::class_<T>& cls, const char* name, Get get, Set set, const char* doc) {
+  const std::string field = TypeName<T>() + "." + name;
+  Setter<T> setter = [set, field](T& object, py::handle value) { set(object, value, field); };
+  Setters<T>()[name] = setter;
+  cls.def_property(name, get, [setter](T& object, const py::object& value) { setter(object, value); }, doc);
+}
+
+// A member read as it is: a garden's lists and its ground are the very
+// ones, changed in place.
+template <class T, class D>
+auto Member(D T::*member) {
+  return [member](const T& object) -> const D& { return object.*member; };
+}
+
+// A member written as converted, when the object with it changed has no
+// fault in it.
+template <class T, class D, class Convert>
+void Field(py::class_<T>& cls, const char* name, D T::*member, Convert convert, const char* doc = "") {
+  Property(cls, name, Member(member), Checked(member, convert), doc);
+}
+
+// A member written as converted, with nothing to check.
+template <class T, class D, class Convert>
+void TypedField(py::class_<T>& cls, const char* name, D T::*member, Convert convert, const char* doc = "") {
+  Property(cls, name, Member(member), Typed(member, convert), doc);
+}
+
+// A scatter's count or density checked alone: that it has the other too is
+// Garden.validate()'s (and a constructor's).
+template <class D, class Other, class Convert>
+auto CountOrDensity(D GardenScatter::*member, Other GardenScatter::*other, Convert convert) {
+  return [member, other, convert](GardenScatter& scatter, py::handle value, const std::string& field) {
+    const D converted = convert(value, field);
+    GardenScatter probe = scatter;
+    probe.*member = converted;
+    if (converted) probe.*other = std::nullopt;
+    Refuse(Faults(probe), field);
+    scatter.*member = converted;
+  };
+}
+
+// A species' shape parameters as Python reads and changes them in place
+// (species.parameters["branches.tilt"] = 45): a view of the species' map
+// whose writes are checked as the species' setters check theirs. One made
+// in Python (ParameterMap({...})) holds a species of its own, of no kind,
+// whose values are only converted.
+struct ParameterMap {
+  std::shared_ptr<Species> own;
+  Species* species = nullptr;
+  SpeciesParameters& map() const { return species->parameters; }
+  // How messages name it.
+  std::string field() const { return own ? "ParameterMap" : "Species.parameters"; }
+};
+
+py::dict AsDict(const ParameterMap& map) {
+  py::dict out;
+  for (const auto& [path, value] : map.map()) out[py::str(path)] = value;
+  return out;
+}
+
+SpeciesParameters Parameters(py::handle value, const std::string& field) {
+  if (py::isinstance<ParameterMap>(value)) return value.cast<const ParameterMap&>().map();
+  if (!py::isinstance(value, py::module_::import("collections.abc").attr("Mapping"))) {
+    WrongType(field, "a dict of parameter paths to numbers", value);
+  }
+  SpeciesParameters out;
+  for (py::handle item : value.attr("items")()) {
+    const auto pair = py::reinterpret_borrow<py::tuple>(item);
+    if (!PyUnicode_Check(pair[0].ptr())) WrongType(field, "parameter paths as strings", pair[0]);
+    const std::string path = Text(pair[0], field);
+    out[path] = Number(pair[1], ParameterField(field, path));
+  }
+  return out;
+}
+
+// Replaces method `name` of a bound class by one that hands its positional
+// arguments to `check` first, then calls the method with those `check`
+// gives back.
+template <class Class, class Check>
+void Wrap(Class& cls, const char* name, Check check) {
+  const py::object method = cls.attr(name);
+  const std::string doc = py::str(method.attr("__doc__"));
+  cls.attr(name) = py::cpp_function(
+      [method, check](const py::object& self, const py::args& args, const py::kwargs& kwargs) {
+        return method(self, *check(self, args), **kwargs);
+      },
+      py::name(name), py::is_method(cls), py::doc(doc.c_str()));
+}
+
+// A garden's list as Python indexes and fills it. An index beyond it
+// raises IndexError naming the index and the length ("plants[20]: the
+// garden has 10 plants"), an element of another type TypeError naming
+// where it was going ("plants[10]: expected a Plant, got str"); the rest
+// (slices among it) is pybind11's.
+template <class List>
+void NameIndexes(List& list, const std::string& field, const std::string& owner, const std::string& one,
+                 const std::string& many) {
+  using Vector = typename List::type;
+  using T = typename Vector::value_type;
+  const auto size = [](py::handle self) { return static_cast<py::ssize_t>(self.cast<const Vector&>().size()); };
+  // The element `index` names, or IndexError; `end`: the place after the
+  // last is one too (insert).
+  const auto at = [=](py::handle self, py::handle index, bool end) {
+    const py::ssize_t n = size(self);
+    const py::ssize_t i = PyNumber_AsSsize_t(index.ptr(), nullptr);
+    if (i == -1 && PyErr_Occurred()) throw py::error_already_set();
+    if (i < -n || i > (end ? n : n - 1)) {
+      throw py::index_error(field + "[" + py::str(index).cast<std::string>() + "]: the " + owner + " has " +
+                            std::to_string(n) + " " + (n == 1 ? one : many));
+    }
+    return i < 0 ? i + n : i;
+  };
+  const auto element = [=](py::handle value, py::ssize_t index) {
+    if (!py::isinstance<T>(value)) {
+      WrongType(field + "[" + std::to_string(index) + "]", "a " + TypeName<T>(), value);
+    }
+  };
+  const auto isIndex = [](py::handle index) { return PyIndex_Check(index.ptr()) != 0; };
+  const auto read = [=](const py::object& self, const py::args& args) {
+    if (args.size() == 1 && isIndex(args[0])) at(self, args[0], false);
+    return py::tuple(args);
+  };
+  Wrap(list, "__getitem__", read);
+  Wrap(list, "__delitem__", read);
+  Wrap(list, "__setitem__", [=](const py::object& self, const py::args& args) {
+    if (args.size() == 2 && isIndex(args[0])) element(args[1], at(self, args[0], false));
+    return py::tuple(args);
+  });
+  Wrap(list, "pop", [=](const py::object& self, const py::args& args) {
+    at(self, args.size() == 1 ? py::object(args[0]) : py::int_(-1), false);
+    return py::tuple(args);
+  });
+  Wrap(list, "append", [=](const py::object& self, const py::args& args) {
+    if (args.size() == 1) element(args[0], size(self));
+    return py::tuple(args);
+  });
+  Wrap(list, "insert", [=](const py::object& self, const py::args& args) {
+    if (args.size() == 2) element(args[1], at(self, args[0], true));
+    return py::tuple(args);
+  });
+  Wrap(list, "extend", [=](const py::object& self, const py::args& args) {
+    if (args.size() != 1 || py::isinstance<Vector>(args[0])) return py::tuple(args);
+    const py::list items(args[0]);
+    for (std::size_t i = 0; i < items.size(); ++i) element(items[i], size(self) + static_cast<py::ssize_t>(i));
+    return py::make_tuple(items);
+  });
 }
 
 // One piece of growing work at a time in this process.
@@ -129,35 +681,49 @@ std::string TexturesOr(const std::optional<std::string>& textures) {
 
 // What a plant named `name` grows with: a kind, or a species of `garden`
 // when one is given (whose species are checked first, so that one at fault
-// is named rather than not found).
-ResolvedSpecies Resolved(const std::string& name, const Garden* garden) {
+// is named rather than not found). `field` names the argument that named
+// it, if one did.
+ResolvedSpecies Resolved(const std::string& name, const Garden* garden, const std::string& field = "") {
+  const std::string at = field.empty() ? "" : field + ": ";
   if (garden) {
     Check(ValidateGardenSpecies(*garden));
     std::optional<ResolvedSpecies> r = ResolveSpecies(*garden, name);
-    if (!r) throw GardenFailure("'" + name + "' is not a plant kind (one of " + PlantKindNames() +
-                                ") nor a species of the garden");
+    if (!r) {
+      throw GardenFailure(at + "'" + name + "' is not a plant kind (one of " + PlantKindNames() +
+                          ") nor a species of the garden");
+    }
     return *r;
   }
   std::optional<ResolvedSpecies> r = ResolveSpecies(Garden{}, name);
   if (!r) {
-    throw GardenFailure("unknown plant kind '" + name + "' (one of " + PlantKindNames() +
+    throw GardenFailure(at + "unknown plant kind '" + name + "' (one of " + PlantKindNames() +
                         "; a species' plants are made with garden=)");
   }
   return *r;
 }
 
-GardenPlant MakePlant(const std::string& kind, const std::array<float, 3>& position, const std::string& name,
-                      float rotation, float scale, std::optional<std::int32_t> quality,
-                      std::optional<std::int32_t> levels, std::optional<std::int32_t> seed, const Garden* garden) {
-  Resolved(kind, garden);
-  std::optional<GardenPlant> plant = garden ? NewPlant(*garden, kind, position) : NewPlant(kind, position);
-  plant->name = name;
-  plant->rotation = rotation;
-  plant->scale = scale;
-  if (quality) plant->quality = *quality;
-  if (levels) plant->levels = *levels;
-  plant->seed = seed;
-  return *plant;
+// A plant of `kind` (a kind, or a species of `garden`) with its defaults,
+// then the other arguments as its setters write them (None: the default);
+// with a garden, checked in it.
+GardenPlant MakePlant(const py::object& kind, const py::object& position, const py::object& name,
+                      const py::object& rotation, const py::object& scale, const py::object& quality,
+                      const py::object& levels, const py::object& seed, const Garden* garden) {
+  GardenPlant named;
+  named.kind = Text(kind, "Plant.kind");
+  // A name refused as the setter refuses it; a species', without its
+  // garden, for want of its defaults.
+  Refuse(Faults(named, garden), "Plant.kind");
+  Resolved(named.kind, garden, "Plant.kind");
+  GardenPlant plant = *(garden ? NewPlant(*garden, named.kind) : NewPlant(named.kind));
+  SetField(plant, "position", position);
+  SetField(plant, "name", name);
+  SetField(plant, "rotation", rotation);
+  SetField(plant, "scale", scale);
+  if (!quality.is_none()) SetField(plant, "quality", quality);
+  if (!levels.is_none()) SetField(plant, "levels", levels);
+  SetField(plant, "seed", seed);
+  Refuse(Faults(plant, garden), "Plant");
+  return plant;
 }
 
 // A vector's elements as the rows of a numpy array that owns them (the
@@ -372,7 +938,7 @@ void Export(const Garden& garden, const std::string& path, bool lods, bool compr
                           ".." + FloatText(kMaxWindLoopSeconds) + " seconds");
     }
   }
-  Check(CheckSceneExtension(path));
+  Check(CheckSceneExtension(path, true));
   if (wind) {
     std::string ext = std::filesystem::path(path).extension().string();
     for (char& c : ext) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
@@ -511,24 +1077,15 @@ py::object Report(const Garden& garden) {
 Garden Load(const std::string& path) {
   Garden garden;
   Check(LoadGardenFile(path, garden));
+  Remember(garden);
   return garden;
 }
 
 Garden Loads(const std::string& text) {
   Garden garden;
   Check(ParseGarden(text, garden));
+  Remember(garden);
   return garden;
-}
-
-// The time of year from Python: None, a number, or a season's name.
-std::optional<float> SeasonOf(const py::object& value) {
-  if (value.is_none()) return std::nullopt;
-  if (py::isinstance<py::str>(value)) {
-    const std::string name = value.cast<std::string>();
-    if (const std::optional<float> at = SeasonByName(name)) return at;
-    throw GardenFailure("season: '" + name + "' is not a season (spring, summer, autumn, winter or 0..1)");
-  }
-  return static_cast<float>(py::float_(value).cast<double>());
 }
 
 // The shape parameters of a kind or of a garden's species: the table of its
@@ -578,7 +1135,10 @@ py::list LoadSpecies(const std::string& path) {
   std::vector<Species> species;
   Check(LoadSpeciesFile(path, species));
   py::list out;
-  for (Species& s : species) out.append(py::cast(std::move(s)));
+  for (Species& s : species) {
+    SpeciesNames().insert(s.name);
+    out.append(py::cast(std::move(s)));
+  }
   return out;
 }
 
@@ -610,40 +1170,43 @@ PYBIND11_MODULE(garden, m) {
       "    garden.report(g)['frame']['triangles']\n"
       "\n"
       "Calls that grow plants release the interpreter lock but run one at a time in a process; use processes for\n"
-      "batch work. Errors raise GardenError with the tools' one-line messages.";
+      "batch work. Errors raise GardenError with the tools' one-line messages; a value of the wrong type for a\n"
+      "field raises TypeError naming the field.";
   m.attr("__version__") = GARDEN_VERSION;
   py::register_exception<GardenFailure>(m, "GardenError", PyExc_ValueError);
 
-  py::class_<GardenGround>(m, "Ground", "The textured square the plants stand on, centred on the origin.")
-      .def(py::init([](float size, float repeat) { return GardenGround{size, repeat}; }), py::arg("size") = 14,
-           py::arg("repeat") = 5)
-      .def_readwrite("size", &GardenGround::size, "edge length; 0: no ground")
-      .def_readwrite("repeat", &GardenGround::repeat, "times the grass texture repeats along an edge")
+  // Each field is written through its setter (Field), which converts the
+  // value and checks it; a constructor writes its arguments through the same
+  // setters (SetField) and then checks the whole object (Sound).
+  py::class_<GardenGround> ground(m, "Ground", "The textured square the plants stand on, centred on the origin.");
+  ground
+      .def(py::init([](const py::object& size, const py::object& repeat) {
+             GardenGround g;
+             SetField(g, "size", size);
+             SetField(g, "repeat", repeat);
+             return Sound(g);
+           }),
+           py::arg("size") = 14, py::arg("repeat") = 5)
       .def(py::self == py::self)
       .def("__repr__", [](const GardenGround& g) {
         return Repr("Ground", "size=" + FloatText(g.size) + " repeat=" + FloatText(g.repeat));
       });
+  Field(ground, "size", &GardenGround::size, Number, "edge length; 0: no ground");
+  Field(ground, "repeat", &GardenGround::repeat, Number, "times the grass texture repeats along an edge");
 
   // A garden is declared first: a plant and a kind of a scatter's mix of a
   // species take the garden that defines it.
   py::class_<Garden> gardenClass(m, "Garden",
                                  "A garden document: its plants, scatters, species, ground, wind and seed.");
 
-  py::class_<GardenPlant>(m, "Plant", "One plant: its kind, place and the generator's arguments.")
-      .def(py::init(&MakePlant), py::arg("kind"), py::arg("position") = std::array<float, 3>{0, 0, 0},
-           py::kw_only(), py::arg("name") = "", py::arg("rotation") = 0.0f, py::arg("scale") = 1.0f,
+  py::class_<GardenPlant> plant(m, "Plant", "One plant: its kind, place and the generator's arguments.");
+  plant
+      .def(py::init(&MakePlant), py::arg("kind"), py::arg("position") = py::make_tuple(0, 0, 0), py::kw_only(),
+           py::arg("name") = "", py::arg("rotation") = 0.0f, py::arg("scale") = 1.0f,
            py::arg("quality") = py::none(), py::arg("levels") = py::none(), py::arg("seed") = py::none(),
            py::arg("garden") = nullptr,
            "A plant of `kind` (see kinds(), or a species of `garden`) with its default quality and levels unless\n"
            "given.")
-      .def_readwrite("kind", &GardenPlant::kind, "a kind, or a species of the garden")
-      .def_readwrite("name", &GardenPlant::name, "shown in reports and exports; empty: '<kind> <index>'")
-      .def_readwrite("position", &GardenPlant::position, "where its foot stands (x, y, z), y up; assign a whole tuple")
-      .def_readwrite("rotation", &GardenPlant::rotation, "degrees about the vertical axis")
-      .def_readwrite("scale", &GardenPlant::scale)
-      .def_readwrite("quality", &GardenPlant::quality, "the generator's quality argument")
-      .def_readwrite("levels", &GardenPlant::levels, "recursion levels; -1 for a kind without")
-      .def_readwrite("seed", &GardenPlant::seed, "its own random seed, or None: it draws from the garden's sequence")
       .def(py::self == py::self)
       .def("__repr__", [](const GardenPlant& p) {
         return Repr("Plant", p.kind + (p.name.empty() ? "" : " '" + p.name + "'") + " at (" +
@@ -651,100 +1214,147 @@ PYBIND11_MODULE(garden, m) {
                                  FloatText(p.position[2]) + ")" +
                                  (p.seed ? " seed=" + std::to_string(*p.seed) : ""));
       });
+  Field(plant, "kind", &GardenPlant::kind, Text,
+        "a kind, or a species of the garden: refused at once unless a kind or the name of a species made or read\n"
+        "in this process; that its garden defines the species is Garden.validate()'s check (and grow's, save's)");
+  Field(plant, "name", &GardenPlant::name, Text, "shown in reports and exports; empty: '<kind> <index>'");
+  Field(plant, "position", &GardenPlant::position, Numbers<3>,
+        "where its foot stands (x, y, z), y up; assign a whole tuple");
+  Field(plant, "rotation", &GardenPlant::rotation, Number, "degrees about the vertical axis");
+  Field(plant, "scale", &GardenPlant::scale, Number);
+  Field(plant, "quality", &GardenPlant::quality, Whole, "the generator's quality argument");
+  Field(plant, "levels", &GardenPlant::levels, Whole,
+        "recursion levels; -1 for a kind without (a species' plant's are checked in its garden)");
+  TypedField(plant, "seed", &GardenPlant::seed, OrNone(Whole),
+             "its own random seed, or None: it draws from the garden's sequence");
 
-  py::class_<ScatterRectangle>(m, "Rectangle", "A scatter's area: its middle (x, z), its size and its turn.")
-      .def(py::init([](std::array<float, 2> center, std::array<float, 2> size, float rotation) {
-             return ScatterRectangle{center, size, rotation};
+  py::class_<ScatterRectangle> rectangle(m, "Rectangle", "A scatter's area: its middle (x, z), its size and its turn.");
+  rectangle
+      .def(py::init([](const py::object& center, const py::object& size, const py::object& rotation) {
+             ScatterRectangle r;
+             SetField(r, "center", center);
+             SetField(r, "size", size);
+             SetField(r, "rotation", rotation);
+             return Sound(r);
            }),
-           py::arg("center") = std::array<float, 2>{0, 0}, py::arg("size") = std::array<float, 2>{10, 10},
+           py::arg("center") = py::make_tuple(0, 0), py::arg("size") = py::make_tuple(10, 10),
            py::arg("rotation") = 0.0f)
-      .def_readwrite("center", &ScatterRectangle::center)
-      .def_readwrite("size", &ScatterRectangle::size)
-      .def_readwrite("rotation", &ScatterRectangle::rotation)
       .def(py::self == py::self);
+  Field(rectangle, "center", &ScatterRectangle::center, Numbers<2>);
+  Field(rectangle, "size", &ScatterRectangle::size, Numbers<2>);
+  Field(rectangle, "rotation", &ScatterRectangle::rotation, Number);
 
-  py::class_<ScatterPolygon>(m, "Polygon", "A scatter's area: corners (x, z) in order, at least 3, edges not crossing.")
-      .def(py::init([](std::vector<std::array<float, 2>> points) { return ScatterPolygon{std::move(points)}; }),
+  py::class_<ScatterPolygon> polygon(m, "Polygon",
+                                     "A scatter's area: corners (x, z) in order, at least 3, edges not crossing.");
+  polygon
+      .def(py::init([](const py::object& points) {
+             ScatterPolygon p;
+             SetField(p, "points", points);
+             return Sound(std::move(p));
+           }),
            py::arg("points"))
-      .def_readwrite("points", &ScatterPolygon::points)
       .def(py::self == py::self);
+  Field(polygon, "points", &ScatterPolygon::points, Points);
 
   // Plain Python lists are taken wherever a garden's list is: in
   // constructors and in assignments (g.plants = [...]).
-  py::bind_vector<std::vector<ScatterKind>>(m, "ScatterKindList");
-  py::class_<ScatterKind>(m, "ScatterKind", "One kind of a scatter's mix, its share and arguments.")
-      .def(py::init([](const std::string& kind, float weight, std::optional<std::int32_t> quality,
-                       std::optional<std::int32_t> levels, std::optional<ScatterRange> scale, const Garden* garden) {
-             Resolved(kind, garden);
-             std::optional<ScatterKind> k =
-                 garden ? NewScatterKind(*garden, kind, weight) : NewScatterKind(kind, weight);
-             if (quality) k->quality = *quality;
-             if (levels) k->levels = *levels;
-             k->scale = scale;
-             return *k;
+  auto scatterKinds = py::bind_vector<std::vector<ScatterKind>>(m, "ScatterKindList");
+  NameIndexes(scatterKinds, "kinds", "scatter", "kind", "kinds");
+  py::class_<ScatterKind> scatterKind(m, "ScatterKind", "One kind of a scatter's mix, its share and arguments.");
+  scatterKind
+      .def(py::init([](const py::object& kind, const py::object& weight, const py::object& quality,
+                       const py::object& levels, const py::object& scale, const Garden* garden) {
+             ScatterKind named;
+             named.kind = Text(kind, "ScatterKind.kind");
+             Refuse(Faults(named, garden), "ScatterKind.kind");
+             Resolved(named.kind, garden, "ScatterKind.kind");
+             ScatterKind k = *(garden ? NewScatterKind(*garden, named.kind) : NewScatterKind(named.kind));
+             SetField(k, "weight", weight);
+             if (!quality.is_none()) SetField(k, "quality", quality);
+             if (!levels.is_none()) SetField(k, "levels", levels);
+             SetField(k, "scale", scale);
+             Refuse(Faults(k, garden), "ScatterKind");
+             return k;
            }),
            py::arg("kind"), py::arg("weight") = 1.0f, py::kw_only(), py::arg("quality") = py::none(),
            py::arg("levels") = py::none(), py::arg("scale") = py::none(), py::arg("garden") = nullptr,
            "A kind (or a species of `garden`) of the mix, with its default quality and levels unless given.")
-      .def_readwrite("kind", &ScatterKind::kind)
-      .def_readwrite("weight", &ScatterKind::weight)
-      .def_readwrite("quality", &ScatterKind::quality)
-      .def_readwrite("levels", &ScatterKind::levels)
-      .def_readwrite("scale", &ScatterKind::scale, "its own (low, high) scale range, or None: the scatter's")
       .def(py::self == py::self);
+  Field(scatterKind, "kind", &ScatterKind::kind, Text, "a kind, or a species of the garden, as a Plant's kind");
+  Field(scatterKind, "weight", &ScatterKind::weight, Number);
+  Field(scatterKind, "quality", &ScatterKind::quality, Whole);
+  Field(scatterKind, "levels", &ScatterKind::levels, Whole);
+  Field(scatterKind, "scale", &ScatterKind::scale, OrNone(Numbers<2>),
+        "its own (low, high) scale range, or None: the scatter's");
 
-  py::class_<GardenScatter>(m, "Scatter", "An area filled with plants of a mix of kinds, at least `spacing` apart.")
-      .def(py::init([](const std::string& name, std::optional<ScatterArea> area, std::vector<ScatterKind> kinds,
-                       std::optional<std::int32_t> count, std::optional<float> density, float spacing,
-                       std::int32_t seed, ScatterRange rotation, ScatterRange scale, std::int32_t variants) {
+  py::class_<GardenScatter> scatter(m, "Scatter",
+                                    "An area filled with plants of a mix of kinds, at least `spacing` apart.");
+  scatter
+      .def(py::init([](const py::object& name, const py::object& area, const py::object& kinds,
+                       const py::object& count, const py::object& density, const py::object& spacing,
+                       const py::object& seed, const py::object& rotation, const py::object& scale,
+                       const py::object& variants) {
              GardenScatter s;
-             s.name = name;
-             if (area) s.area = *area;
-             s.kinds = std::move(kinds);
-             s.count = count;
-             s.density = density;
-             s.spacing = spacing;
-             s.seed = seed;
-             s.rotation = rotation;
-             s.scale = scale;
-             s.variants = variants;
-             return s;
+             SetField(s, "name", name);
+             if (!area.is_none()) SetField(s, "area", area);
+             SetField(s, "kinds", kinds);
+             SetField(s, "count", count);
+             SetField(s, "density", density);
+             SetField(s, "spacing", spacing);
+             SetField(s, "seed", seed);
+             SetField(s, "rotation", rotation);
+             SetField(s, "scale", scale);
+             SetField(s, "variants", variants);
+             return Sound(std::move(s));
            }),
-           py::arg("name") = "", py::kw_only(), py::arg("area") = py::none(),
-           py::arg("kinds") = std::vector<ScatterKind>{}, py::arg("count") = py::none(),
-           py::arg("density") = py::none(), py::arg("spacing") = 0.0f, py::arg("seed") = 0,
-           py::arg("rotation") = ScatterRange{0, 360}, py::arg("scale") = ScatterRange{1, 1},
+           py::arg("name") = "", py::kw_only(), py::arg("area") = py::none(), py::arg("kinds") = py::tuple(),
+           py::arg("count") = py::none(), py::arg("density") = py::none(), py::arg("spacing") = 0.0f,
+           py::arg("seed") = 0, py::arg("rotation") = py::make_tuple(0, 360), py::arg("scale") = py::make_tuple(1, 1),
            py::arg("variants") = 1)
-      .def_readwrite("name", &GardenScatter::name)
-      .def_readwrite("seed", &GardenScatter::seed)
-      .def_readwrite("area", &GardenScatter::area, "a Rectangle or a Polygon")
-      .def_readwrite("kinds", &GardenScatter::kinds, "the mix, changed in place")
-      .def_readwrite("count", &GardenScatter::count, "how many plants (or None, with a density)")
-      .def_readwrite("density", &GardenScatter::density, "plants per square unit (or None, with a count)")
-      .def_readwrite("spacing", &GardenScatter::spacing)
-      .def_readwrite("rotation", &GardenScatter::rotation)
-      .def_readwrite("scale", &GardenScatter::scale)
-      .def_readwrite("variants", &GardenScatter::variants, "shapes per kind")
       .def(py::self == py::self);
+  Field(scatter, "name", &GardenScatter::name, Text);
+  TypedField(scatter, "seed", &GardenScatter::seed, Whole);
+  Field(scatter, "area", &GardenScatter::area, Area, "a Rectangle or a Polygon");
+  TypedField(scatter, "kinds", &GardenScatter::kinds, Objects<ScatterKind>,
+             "the mix, changed in place; at least one kind, each once, which Garden.validate() checks");
+  Property(scatter, "count", Member(&GardenScatter::count),
+           CountOrDensity(&GardenScatter::count, &GardenScatter::density, OrNone(Whole)),
+           "how many plants (or None, with a density)");
+  Property(scatter, "density", Member(&GardenScatter::density),
+           CountOrDensity(&GardenScatter::density, &GardenScatter::count, OrNone(Number)),
+           "plants per square unit (or None, with a count)");
+  Field(scatter, "spacing", &GardenScatter::spacing, Number);
+  Field(scatter, "rotation", &GardenScatter::rotation, Numbers<2>);
+  Field(scatter, "scale", &GardenScatter::scale, Numbers<2>);
+  Field(scatter, "variants", &GardenScatter::variants, Whole, "shapes per kind");
 
-  py::class_<GardenWind>(m, "Wind", "The wind a garden's plants sway in (docs/WIND.md).")
-      .def(py::init([](float direction, float strength, float gusts, float turbulence) {
-             return GardenWind{direction, strength, gusts, turbulence};
+  py::class_<GardenWind> wind(m, "Wind", "The wind a garden's plants sway in (docs/WIND.md).");
+  wind.def(py::init([](const py::object& direction, const py::object& strength, const py::object& gusts,
+                       const py::object& turbulence) {
+             GardenWind w;
+             SetField(w, "direction", direction);
+             SetField(w, "strength", strength);
+             SetField(w, "gusts", gusts);
+             SetField(w, "turbulence", turbulence);
+             return Sound(w);
            }),
            py::arg("direction") = 0.0f, py::arg("strength") = 0.5f, py::arg("gusts") = 0.2f,
            py::arg("turbulence") = 0.3f)
-      .def_readwrite("direction", &GardenWind::direction, "degrees: 0 blows towards +x")
-      .def_readwrite("strength", &GardenWind::strength, "0 .. 2; 1 is a fresh breeze")
-      .def_readwrite("gusts", &GardenWind::gustFrequency, "gusts per second, 0 .. 5")
-      .def_readwrite("turbulence", &GardenWind::turbulence, "0 .. 1")
       .def(py::self == py::self);
+  Field(wind, "direction", &GardenWind::direction, Number, "degrees: 0 blows towards +x");
+  Field(wind, "strength", &GardenWind::strength, Number, "0 .. 2; 1 is a fresh breeze");
+  Field(wind, "gusts", &GardenWind::gustFrequency, Number, "gusts per second, 0 .. 5");
+  Field(wind, "turbulence", &GardenWind::turbulence, Number, "0 .. 1");
 
-  py::class_<SeasonColor>(m, "SeasonColor", "One stop of a leaf colour ramp.")
-      .def(py::init([](float at, std::optional<std::array<float, 3>> color) { return SeasonColor{at, color}; }),
+  py::class_<SeasonColor> seasonColor(m, "SeasonColor", "One stop of a leaf colour ramp.");
+  seasonColor
+      .def(py::init([](const py::object& at, const py::object& color) {
+             SeasonColor c;
+             SetField(c, "at", at);
+             SetField(c, "color", color);
+             return Sound(c);
+           }),
            py::arg("at"), py::arg("color") = py::none())
-      .def_readwrite("at", &SeasonColor::at, "time of year, 0..1")
-      .def_readwrite("color", &SeasonColor::color,
-                     "the leaves' average colour there (linear RGB 0..1), or None: as painted")
       .def(py::self == py::self)
       .def("__repr__", [](const SeasonColor& c) {
         return Repr("SeasonColor", "at=" + FloatText(c.at) +
@@ -752,75 +1362,153 @@ PYBIND11_MODULE(garden, m) {
                                                       ", " + FloatText((*c.color)[2]) + ")"
                                                 : " as painted"));
       });
-  py::bind_vector<std::vector<SeasonColor>>(m, "SeasonColorList");
+  Field(seasonColor, "at", &SeasonColor::at, Number, "time of year, 0..1");
+  Field(seasonColor, "color", &SeasonColor::color, OrNone(Numbers<3>),
+        "the leaves' average colour there (linear RGB 0..1), or None: as painted");
+  auto seasonColors = py::bind_vector<std::vector<SeasonColor>>(m, "SeasonColorList");
+  NameIndexes(seasonColors, "colors", "season", "colour", "colours");
   py::implicitly_convertible<py::iterable, std::vector<SeasonColor>>();
 
-  py::class_<LeafSeason>(m, "LeafSeason", "How a species' leaves go through the year (docs/FORMAT.md, Seasons).")
-      .def(py::init([](bool evergreen, std::vector<SeasonColor> colors, std::array<float, 2> leafout,
-                       std::array<float, 2> fall) { return LeafSeason{evergreen, std::move(colors), leafout, fall}; }),
-           py::arg("evergreen") = true, py::arg("colors") = std::vector<SeasonColor>{},
-           py::arg("leafout") = std::array<float, 2>{0, 0}, py::arg("fall") = std::array<float, 2>{0.6f, 0.75f})
-      .def_readwrite("evergreen", &LeafSeason::evergreen, "keeps its leaves all year")
-      .def_readwrite("colors", &LeafSeason::colors, "SeasonColor stops in time order, changed in place")
-      .def_readwrite("leafout", &LeafSeason::leafout, "(start, end): a deciduous plant's leaves come out")
-      .def_readwrite("fall", &LeafSeason::fall, "(start, end): and fall")
+  py::class_<LeafSeason> leafSeason(m, "LeafSeason",
+                                    "How a species' leaves go through the year (docs/FORMAT.md, Seasons).");
+  leafSeason
+      .def(py::init([](const py::object& evergreen, const py::object& colors, const py::object& leafout,
+                       const py::object& fall) {
+             LeafSeason s;
+             SetField(s, "evergreen", evergreen);
+             SetField(s, "colors", colors);
+             SetField(s, "leafout", leafout);
+             SetField(s, "fall", fall);
+             return Sound(std::move(s));
+           }),
+           py::arg("evergreen") = true, py::arg("colors") = py::tuple(), py::arg("leafout") = py::make_tuple(0, 0),
+           py::arg("fall") = py::make_tuple(0.6f, 0.75f))
       .def(py::self == py::self)
       .def("__repr__", [](const LeafSeason& s) {
         return Repr("LeafSeason", std::string(s.evergreen ? "evergreen" : "deciduous") + ", " +
                                       std::to_string(s.colors.size()) + " colours");
       });
+  Field(leafSeason, "evergreen", &LeafSeason::evergreen, Truth, "keeps its leaves all year");
+  Field(leafSeason, "colors", &LeafSeason::colors, Objects<SeasonColor>,
+        "SeasonColor stops in time order, changed in place (what is changed in place is checked by\n"
+        "Garden.validate())");
+  Field(leafSeason, "leafout", &LeafSeason::leafout, Numbers<2>,
+        "(start, end): a deciduous plant's leaves come out");
+  Field(leafSeason, "fall", &LeafSeason::fall, Numbers<2>, "(start, end): and fall, after the leaf-out");
 
-  py::bind_map<SpeciesParameters>(m, "ParameterMap")
-      .def(py::init([](const py::dict& values) {
-             SpeciesParameters p;
-             for (const auto& [path, value] : values) p[path.cast<std::string>()] = value.cast<float>();
-             return p;
+  py::class_<ParameterMap>(m, "ParameterMap",
+                           "A species' shape parameters by path ('branches.tilt'), changed in place and checked as\n"
+                           "they are; equal to a dict of the same items.")
+      .def(py::init([](const py::object& values) {
+             ParameterMap map{std::make_shared<Species>(), nullptr};
+             map.species = map.own.get();
+             map.map() = Parameters(values, map.field());
+             return map;
            }),
-           py::arg("values"))
-      .def(py::self == py::self);
-  py::implicitly_convertible<py::dict, SpeciesParameters>();
+           py::arg("values") = py::dict())
+      .def("__getitem__",
+           [](const ParameterMap& map, const py::object& key) {
+             const auto it = PyUnicode_Check(key.ptr()) ? map.map().find(key.cast<std::string>()) : map.map().end();
+             if (it == map.map().end()) {
+               PyErr_SetObject(PyExc_KeyError, key.ptr());
+               throw py::error_already_set();
+             }
+             return it->second;
+           })
+      .def("__setitem__",
+           [](const ParameterMap& map, const py::object& key, const py::object& value) {
+             if (!PyUnicode_Check(key.ptr())) WrongType(map.field(), "parameter paths as strings", key);
+             const std::string path = Text(key, map.field());
+             const std::string field = ParameterField(map.field(), path);
+             const float number = Number(value, field);
+             Species probe = *map.species;
+             probe.parameters[path] = number;
+             Refuse(Faults(probe), field);
+             map.map()[path] = number;
+           })
+      .def("__delitem__",
+           [](const ParameterMap& map, const py::object& key) {
+             if (!PyUnicode_Check(key.ptr()) || map.map().erase(key.cast<std::string>()) == 0) {
+               PyErr_SetObject(PyExc_KeyError, key.ptr());
+               throw py::error_already_set();
+             }
+           })
+      .def("__contains__",
+           [](const ParameterMap& map, const py::object& key) {
+             return PyUnicode_Check(key.ptr()) && map.map().count(key.cast<std::string>()) != 0;
+           })
+      .def("__len__", [](const ParameterMap& map) { return map.map().size(); })
+      .def(
+          "__iter__", [](const ParameterMap& map) { return py::make_key_iterator(map.map().begin(), map.map().end()); },
+          py::keep_alive<0, 1>())
+      .def("keys", [](const ParameterMap& map) { return py::list(AsDict(map).attr("keys")()); })
+      .def("values", [](const ParameterMap& map) { return py::list(AsDict(map).attr("values")()); })
+      .def("items", [](const ParameterMap& map) { return py::list(AsDict(map).attr("items")()); })
+      .def(
+          "get",
+          [](const ParameterMap& map, const py::object& key, const py::object& otherwise) {
+            return AsDict(map).attr("get")(key, otherwise);
+          },
+          py::arg("key"), py::arg("default") = py::none())
+      .def("__eq__", [](const ParameterMap& map, const py::object& other) { return AsDict(map).equal(other); })
+      .def("__repr__", [](const ParameterMap& map) {
+        return "ParameterMap(" + py::repr(AsDict(map)).cast<std::string>() + ")";
+      });
 
-  py::class_<Species>(m, "Species",
-                      "A plant of one's own design: a kind (or species) with shape parameters of its own.")
-      .def(py::init([](const std::string& name, const std::string& kind, const std::string& description,
-                       std::optional<std::int32_t> quality, std::optional<std::int32_t> levels,
-                       SpeciesParameters parameters, const std::string& bark, const std::string& leaves,
-                       std::optional<LeafSeason> season) {
+  py::class_<Species> species(m, "Species",
+                              "A plant of one's own design: a kind (or species) with shape parameters of its own.");
+  species
+      .def(py::init([](const py::object& name, const py::object& kind, const py::object& description,
+                       const py::object& quality, const py::object& levels, const py::object& parameters,
+                       const py::object& bark, const py::object& leaves, const py::object& season) {
              Species s;
-             s.name = name;
-             s.base = kind;
-             s.description = description;
-             s.quality = quality;
-             s.levels = levels;
-             s.parameters = std::move(parameters);
-             s.bark = bark;
-             s.leaves = leaves;
-             s.season = std::move(season);
-             return s;
+             SetField(s, "name", name);
+             SetField(s, "kind", kind);
+             SetField(s, "description", description);
+             SetField(s, "quality", quality);
+             SetField(s, "levels", levels);
+             SetField(s, "parameters", parameters);
+             SetField(s, "bark", bark);
+             SetField(s, "leaves", leaves);
+             SetField(s, "season", season);
+             return Sound(std::move(s));
            }),
            py::arg("name"), py::arg("kind"), py::kw_only(), py::arg("description") = "",
-           py::arg("quality") = py::none(), py::arg("levels") = py::none(),
-           py::arg("parameters") = SpeciesParameters{}, py::arg("bark") = "", py::arg("leaves") = "",
-           py::arg("season") = py::none(),
+           py::arg("quality") = py::none(), py::arg("levels") = py::none(), py::arg("parameters") = py::dict(),
+           py::arg("bark") = "", py::arg("leaves") = "", py::arg("season") = py::none(),
            "A species `name` deriving from `kind` (a kind or another species), its parameters by path\n"
            "({'branches.tilt': 45}; species_parameters() lists them).")
-      .def_readwrite("name", &Species::name)
-      .def_readwrite("kind", &Species::base, "the kind or species it derives from")
-      .def_readwrite("description", &Species::description, "one line")
-      .def_readwrite("quality", &Species::quality, "its plants' default quality, or None: its base's")
-      .def_readwrite("levels", &Species::levels, "its plants' default levels, or None: its base's")
-      .def_readwrite("parameters", &Species::parameters, "shape parameters by path, changed in place")
-      .def_readwrite("bark", &Species::bark, "its own bark image (PNG, BMP, TGA), or '': its base's")
-      .def_readwrite("leaves", &Species::leaves, "its own leaf image, or '': its base's")
-      .def_readwrite("season", &Species::season, "a LeafSeason, or None: its base's")
-      .def_readwrite("folder", &Species::folder,
-                     "where its relative image paths start: the folder of the file it was read from; '': the "
-                     "current folder")
       .def(py::self == py::self)
       .def("__repr__", [](const Species& s) {
         return Repr("Species", s.name + ": " + s.base + ", " + std::to_string(s.parameters.size()) + " parameters");
       });
-  py::bind_vector<std::vector<Species>>(m, "SpeciesList");
+  Property(
+      species, "name", Member(&Species::name),
+      [](Species& s, py::handle value, const std::string& field) {
+        Checked(&Species::name, Text)(s, value, field);
+        SpeciesNames().insert(s.name);
+      },
+      "what its plants name it by; that no kind has it is checked in its garden");
+  Field(species, "kind", &Species::base, Text,
+        "the kind or species it derives from (a species: its garden's, checked there)");
+  Field(species, "description", &Species::description, Text, "one line");
+  Field(species, "quality", &Species::quality, OrNone(Whole), "its plants' default quality, or None: its base's");
+  Field(species, "levels", &Species::levels, OrNone(Whole),
+        "its plants' default levels, or None: its base's (checked alone when it derives from a kind, else in its\n"
+        "garden)");
+  Property(species, "parameters",
+           py::cpp_function([](Species& s) { return ParameterMap{nullptr, &s}; }, py::keep_alive<0, 1>()),
+           Checked(&Species::parameters, Parameters),
+           "shape parameters by path, changed in place; checked against its kind's table when it derives from a\n"
+           "kind, else in its garden");
+  Field(species, "bark", &Species::bark, Text, "its own bark image (PNG, BMP, TGA), or '': its base's");
+  Field(species, "leaves", &Species::leaves, Text, "its own leaf image, or '': its base's");
+  Field(species, "season", &Species::season, OrNone(Object<LeafSeason>), "a LeafSeason, or None: its base's");
+  TypedField(species, "folder", &Species::folder, Text,
+             "where its relative image paths start: the folder of the file it was read from; '': the current "
+             "folder");
+  auto speciesList = py::bind_vector<std::vector<Species>>(m, "SpeciesList");
+  NameIndexes(speciesList, "species", "garden", "species", "species");
   py::implicitly_convertible<py::iterable, std::vector<Species>>();
 
   py::class_<SpeciesInclude>(m, "Include", "A .species file a garden includes, as it was read.")
@@ -834,54 +1522,39 @@ PYBIND11_MODULE(garden, m) {
           },
           "every species it brings, its own includes' among them (copies)");
 
-  py::bind_vector<std::vector<GardenPlant>>(m, "PlantList");
-  py::bind_vector<std::vector<GardenScatter>>(m, "ScatterList");
+  auto plants = py::bind_vector<std::vector<GardenPlant>>(m, "PlantList");
+  NameIndexes(plants, "plants", "garden", "plant", "plants");
+  auto scatters = py::bind_vector<std::vector<GardenScatter>>(m, "ScatterList");
+  NameIndexes(scatters, "scatters", "garden", "scatter", "scatters");
   py::implicitly_convertible<py::iterable, std::vector<ScatterKind>>();
   py::implicitly_convertible<py::iterable, std::vector<GardenPlant>>();
   py::implicitly_convertible<py::iterable, std::vector<GardenScatter>>();
 
   gardenClass
-      .def(py::init([](const std::string& title, std::int32_t seed, std::vector<GardenPlant> plants,
-                       std::vector<GardenScatter> scatters, std::optional<GardenWind> wind,
-                       std::optional<GardenGround> ground, std::int32_t lod, std::vector<Species> species,
-                       const py::object& season) {
+      .def(py::init([](const py::object& title, const py::object& seed, const py::object& plants,
+                       const py::object& scatters, const py::object& wind, const py::object& ground,
+                       const py::object& lod, const py::object& species, const py::object& season) {
              Garden g;
-             g.title = title;
-             g.seed = seed;
-             g.plants = std::move(plants);
-             g.scatters = std::move(scatters);
-             g.wind = wind;
-             if (ground) g.ground = *ground;
-             g.lod = lod;
-             g.species = std::move(species);
-             g.season = SeasonOf(season);
-             return g;
+             SetField(g, "title", title);
+             SetField(g, "seed", seed);
+             SetField(g, "plants", plants);
+             SetField(g, "scatters", scatters);
+             SetField(g, "wind", wind);
+             if (!ground.is_none()) SetField(g, "ground", ground);
+             SetField(g, "lod", lod);
+             SetField(g, "species", species);
+             SetField(g, "season", season);
+             return Sound(std::move(g));
            }),
-           py::arg("title") = "", py::kw_only(), py::arg("seed") = 0,
-           py::arg("plants") = std::vector<GardenPlant>{}, py::arg("scatters") = std::vector<GardenScatter>{},
-           py::arg("wind") = py::none(), py::arg("ground") = py::none(), py::arg("lod") = 0,
-           py::arg("species") = std::vector<Species>{}, py::arg("season") = py::none())
-      .def_readwrite("title", &Garden::title)
-      .def_readwrite("seed", &Garden::seed, "the garden's random sequence; 0 is the demo's")
-      .def_readwrite("ground", &Garden::ground)
-      .def_readwrite("lod", &Garden::lod, "level of detail, 0 (exact) .. 2")
-      .def_readwrite("plants", &Garden::plants, "the plants, changed in place")
-      .def_readwrite("scatters", &Garden::scatters, "the scatters, changed in place")
-      .def_readwrite("wind", &Garden::wind, "a Wind, or None")
-      .def_readwrite("species", &Garden::species, "the species it defines, changed in place")
+           py::arg("title") = "", py::kw_only(), py::arg("seed") = 0, py::arg("plants") = py::tuple(),
+           py::arg("scatters") = py::tuple(), py::arg("wind") = py::none(), py::arg("ground") = py::none(),
+           py::arg("lod") = 0, py::arg("species") = py::tuple(), py::arg("season") = py::none())
       .def_property_readonly(
           "includes", [](const Garden& g) { return py::tuple(py::cast(g.includes)); },
           "the .species files it includes, as read (copies)")
-      .def_property(
-          "season", [](const Garden& g) { return g.season; },
-          [](Garden& g, const py::object& season) { g.season = SeasonOf(season); },
-          "the time of year 0..1 (assign a number or 'spring', 'summer', 'autumn', 'winter'), or None: leaves as "
-          "painted")
-      .def_readwrite("folder", &Garden::folder,
-                     "the folder of the file it was read from, where its includes' paths start; '': the current "
-                     "folder")
       .def("validate", [](const Garden& g) { Check(ValidateGarden(g)); },
-           "Raises GardenError naming the first field at fault.")
+           "Raises GardenError naming the first field at fault: what its fields' setters leave to it (a plant's\n"
+           "species, a scatter's mix, a species' derivation) among the rest.")
       .def("copy", [](const Garden& g) { return g; }, "A copy that shares nothing with this garden.")
       .def("__copy__", [](const Garden& g) { return g; })
       .def("__deepcopy__", [](const Garden& g, py::dict) { return g; }, py::arg("memo"))
@@ -890,6 +1563,19 @@ PYBIND11_MODULE(garden, m) {
         return Repr("Garden", "'" + g.title + "' " + std::to_string(g.plants.size()) + " plants, " +
                                   std::to_string(g.scatters.size()) + " scatters");
       });
+  Field(gardenClass, "title", &Garden::title, Text);
+  TypedField(gardenClass, "seed", &Garden::seed, Whole, "the garden's random sequence; 0 is the demo's");
+  Field(gardenClass, "ground", &Garden::ground, Object<GardenGround>);
+  Field(gardenClass, "lod", &Garden::lod, Whole, "level of detail, 0 (exact) .. 2");
+  TypedField(gardenClass, "plants", &Garden::plants, Objects<GardenPlant>, "the plants, changed in place");
+  TypedField(gardenClass, "scatters", &Garden::scatters, Objects<GardenScatter>, "the scatters, changed in place");
+  Field(gardenClass, "wind", &Garden::wind, OrNone(Object<GardenWind>), "a Wind, or None");
+  TypedField(gardenClass, "species", &Garden::species, Objects<Species>, "the species it defines, changed in place");
+  Field(gardenClass, "season", &Garden::season, TimeOfYear,
+        "the time of year 0..1 (assign a number or 'spring', 'summer', 'autumn', 'winter'), or None: leaves as "
+        "painted");
+  TypedField(gardenClass, "folder", &Garden::folder, Text,
+             "the folder of the file it was read from, where its includes' paths start; '': the current folder");
 
   py::class_<PyMaterial>(m, "Material", "What a part is drawn with.")
       .def_readonly("texture", &PyMaterial::texture, "a Scene.textures label, or None")

@@ -150,12 +150,10 @@ class AddPlant(unittest.TestCase):
     def test_arguments_the_module_refuses_are_reported(self):
         for kind, levels in (("fig", 9), ("grass", 3)):
             with self.subTest(kind=kind, levels=levels):
-                g = garden.Garden(ground=garden.Ground(size=0))
-                g.plants.append(garden.Plant(kind, levels=levels))
                 with self.assertRaises(garden.GardenError) as expected:
-                    g.validate()
-                # The message names the field; the operator's garden holds
-                # the same one plant.
+                    garden.Plant(kind, levels=levels)
+                # The message names the field; the operator makes the same
+                # plant.
                 message = str(expected.exception).split(": ", 1)[-1]
                 with self.assertRaises(RuntimeError) as caught:
                     bpy.ops.garden.add_plant(kind=kind, levels=levels)

@@ -102,7 +102,8 @@ def test_bad_documents_raise_one_line(text, message):
 @pytest.mark.parametrize("call, message", [
     (lambda g, d: garden.load(str(d / "missing.garden")), "missing.garden"),
     (lambda g, d: garden.Plant("oak"), "oak"),
-    (lambda g, d: garden.export(g, str(d / "out.fbx")), ".fbx"),
+    (lambda g, d: garden.export(g, str(d / "out.fbx")),
+     "out.fbx' must end in .gltf, .glb, .obj, .html or .garden"),
     (lambda g, d: garden.export(g, str(d / "out.obj"), wind=True), "glTF"),
     (lambda g, d: garden.grow(g, plant="no such plant"), "no such plant"),
     (lambda g, d: garden.grow(g, textures=str(d / "nowhere")), "nowhere"),
@@ -119,9 +120,11 @@ def test_invalid_garden_is_refused_before_anything_is_written(demo, tmp_path):
     path = tmp_path / "kept.garden"
     garden.save(demo, str(path))
     bad = demo.copy()
-    bad.plants[0].quality = 10_000
+    # A bush's levels, which a grass has none of: a change of kind leaves
+    # the plant's levels to the garden's check.
+    bad.plants[0].kind = "grass"
     for write in (lambda: garden.save(bad, str(path)), lambda: garden.export(bad, str(tmp_path / "x.glb"))):
-        with pytest.raises(garden.GardenError, match=r"plants\[0\]\.quality"):
+        with pytest.raises(garden.GardenError, match=r"plants\[0\]\.levels: a grass has no levels"):
             write()
     assert path.read_text() == DEMO.read_text()
     assert not (tmp_path / "x.glb").exists()

@@ -195,8 +195,6 @@ def test_season_by_name_and_number():
     (lambda g: setattr(g.species[0], "name", "fig"), 'species["fig"]: there is a plant kind of that name'),
     (lambda g: g.species.append(garden.Species("birch", "pine")), 'include[0].species["birch"]: defined twice'),
     (lambda g: setattr(g.species[0], "levels", 9), 'species["weeping"].levels: 9 is above 7'),
-    (lambda g: setattr(g.species[0], "season", garden.LeafSeason(fall=(0.6, 1.5))),
-     'species["weeping"].season.fall[1]: 1.5 is above 1'),
 ])
 def test_unsound_species_are_refused_naming_the_field(library, change, message):
     change(library)
